@@ -1,0 +1,87 @@
+// Behaviour attached to a scene object. The world calls the hooks below at fixed points of the frame:
+//   OnCreate       once, when the object is first active (at once for an active object)
+//   OnEnable       after OnCreate and on every re-enable
+//   OnStart        once, before the first OnUpdate, in the first frame the component is enabled
+//   OnPhysicsStep  every fixed step
+//   OnUpdate       every frame
+//   OnLateUpdate   every frame, after all OnUpdate calls, routines, tweens and animation
+//   OnDisable      on deactivation and before destruction
+//   OnDestroy      on destruction, only for components that were once created
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // True between OnEnable and OnDisable.
+  bool isActiveAndEnabled() const { return live_; }
+  bool isDestroying() const { return destroyRequested_; }
+
+  // Runs the routine at once up to its first wait.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // Delayed calls by name, on game time. They keep their schedule while the object is inactive, until
+  // cancelled or until the component is destroyed.
+  void Invoke(std::string_view name, float delaySeconds, std::function<void()> fn);
+  void InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds, std::function<void()> fn);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  // Called by the physics layer after a step, by the animation pass and by the immediate-mode pass.
+  virtual void OnContactEnter(const Collision&) {}
+  virtual void OnContactExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnInverseKinematics(int /*layer*/) {}
+  virtual void OnImmediateGui() {}
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool live_ = false;
+  bool started_ = false;
+  bool destroyRequested_ = false;
+  std::size_t worldIndex_ = 0;
+};
+
+}  // namespace engine

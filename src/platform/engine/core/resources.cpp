@@ -1,0 +1,138 @@
+#include "platform/engine/core/resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/engine/log/log.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+  std::filesystem::path root = "assets";
+  std::map<std::string, Template, std::less<>> templates;
+  std::vector<std::pair<std::string, Resources::JsonLoader>> loaders;
+};
+
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+std::string Folder(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+bool Refuse(std::string_view path, std::string_view why) {
+  Log::Error("Resources: refused path '" + std::string(path) + "': " + std::string(why));
+  return false;
+}
+
+}  // namespace
+
+void Resources::SetRoot(std::filesystem::path root) { Reg().root = std::move(root); }
+const std::filesystem::path& Resources::Root() { return Reg().root; }
+
+bool Resources::IsSafePath(std::string_view path, std::string* why) {
+  auto fail = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (path.empty()) return fail("empty path");
+  if (path.front() == '/' || path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos)
+    return fail("absolute paths and drive or backslash forms are not allowed");
+  if (path.find('\0') != std::string_view::npos) return fail("contains a NUL byte");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part == "..") return fail("'..' leaves the asset root");
+    if (part.empty() && slash != std::string_view::npos) return fail("empty path component");
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+void Resources::Register(std::string path, Template recipe) { Reg().templates[std::move(path)] = std::move(recipe); }
+
+void Resources::Unregister(std::string_view path) {
+  auto it = Reg().templates.find(path);
+  if (it != Reg().templates.end()) Reg().templates.erase(it);
+}
+
+void Resources::RegisterJsonLoader(std::string folder, JsonLoader loader) {
+  Reg().loaders.emplace_back(std::move(folder), std::move(loader));
+}
+
+std::optional<std::string> Resources::ReadText(std::string_view path) {
+  std::string why;
+  if (!IsSafePath(path, &why)) {
+    Refuse(path, why);
+    return std::nullopt;
+  }
+  std::ifstream in(Reg().root / std::filesystem::path(std::string(path)), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Resources::Exists(std::string_view path) {
+  if (!IsSafePath(path)) return false;
+  if (Reg().templates.count(path)) return true;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Reg().root / (std::string(path) + ".json"), ec);
+}
+
+std::optional<Template> Resources::Load(std::string_view path) {
+  std::string why;
+  if (!IsSafePath(path, &why)) {
+    Refuse(path, why);
+    return std::nullopt;
+  }
+  auto it = Reg().templates.find(path);
+  if (it != Reg().templates.end()) return it->second;
+
+  std::string folder = Folder(path);
+  for (auto& [prefix, loader] : Reg().loaders) {
+    if (folder.rfind(prefix, 0) != 0 && !(prefix.empty() && folder.empty())) continue;
+    std::string file = std::string(path) + ".json";
+    std::optional<std::string> text = ReadText(file);
+    if (!text) break;
+    return loader(std::string(path), *text);
+  }
+  Log::Error("Resources: no template at '" + std::string(path) + "'");
+  return std::nullopt;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder) {
+  std::string f(folder);
+  while (!f.empty() && f.back() == '/') f.pop_back();
+  std::set<std::string> names;
+  if (!f.empty()) {
+    std::string why;
+    if (!IsSafePath(f, &why)) {
+      Refuse(folder, why);
+      return {};
+    }
+  }
+  std::string prefix = f.empty() ? std::string() : f + "/";
+  for (auto& [path, t] : Reg().templates) {
+    if (path.rfind(prefix, 0) == 0 && path.find('/', prefix.size()) == std::string::npos)
+      names.insert(path.substr(prefix.size()));
+  }
+  std::error_code ec;
+  std::filesystem::path dir = Reg().root / f;
+  if (std::filesystem::is_directory(dir, ec)) {
+    for (auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.is_regular_file()) names.insert(entry.path().stem().string());
+  }
+  return {names.begin(), names.end()};
+}
+
+}  // namespace engine
