@@ -160,7 +160,16 @@ void World::Destroy(GameObject& object, float delaySeconds) {
     delayedDestroy_.push_back({object.handle(), &object, time_.time_ + delaySeconds});
     return;
   }
-  object.destroyRequested_ = true;
+  // Mark the whole hierarchy now so the rest of the frame skips it.
+  std::vector<Transform*> stack{&object.transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& o = t->gameObject();
+    o.destroyRequested_ = true;
+    for (auto& c : o.components_) c->destroyRequested_ = true;
+    for (Transform* child : t->children_) stack.push_back(child);
+  }
   pendingObjectDestroy_.push_back(&object);
 }
 
