@@ -12,8 +12,12 @@ SettingsStore& MemoryStore() {
 
 }  // namespace
 
-void Prefs::Use(SettingsStore* store) { current = store; }
+void Prefs::Use(SettingsStore* store) {
+  current = store;
+}
 
-SettingsStore& Prefs::Current() { return current ? *current : MemoryStore(); }
+SettingsStore& Prefs::Current() {
+  return current ? *current : MemoryStore();
+}
 
 }  // namespace engine

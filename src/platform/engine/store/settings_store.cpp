@@ -71,9 +71,15 @@ void BindKey(sqlite3_stmt* st, std::string_view key) {
 }
 
 // Bit equality, so that writing the same NaN again is not a change and -0 replaces 0.
-bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool Same(int a, int b) { return a == b; }
-bool Same(const std::string& a, std::string_view b) { return a == b; }
+bool Same(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool Same(int a, int b) {
+  return a == b;
+}
+bool Same(const std::string& a, std::string_view b) {
+  return a == b;
+}
 
 // Renames the damaged file and its journals to <path>.corrupt-<local time>[-n]; the shared-memory index
 // is only a cache of the journal and is removed. A journal left behind would be replayed into the new
@@ -214,7 +220,8 @@ int SettingsStore::Load() {
       case kStoredFloat:
         // SQLite keeps a NaN as NULL.
         if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-          values_.insert_or_assign(std::move(key), Value(static_cast<float>(sqlite3_column_double(selectAll_, 2))));
+          values_.insert_or_assign(std::move(key),
+                                   Value(static_cast<float>(sqlite3_column_double(selectAll_, 2))));
         else if (storage == SQLITE_NULL)
           values_.insert_or_assign(std::move(key), Value(std::nanf("")));
         break;
@@ -272,7 +279,9 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
   return v ? *v : std::string(def);
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 template <class T, class V>
 void SettingsStore::Set(std::string_view key, V value) {
@@ -289,9 +298,15 @@ void SettingsStore::Set(std::string_view key, V value) {
   MarkDirty(key);
 }
 
-void SettingsStore::SetInt(std::string_view key, int value) { Set<int>(key, value); }
-void SettingsStore::SetFloat(std::string_view key, float value) { Set<float>(key, value); }
-void SettingsStore::SetString(std::string_view key, std::string_view value) { Set<std::string>(key, value); }
+void SettingsStore::SetInt(std::string_view key, int value) {
+  Set<int>(key, value);
+}
+void SettingsStore::SetFloat(std::string_view key, float value) {
+  Set<float>(key, value);
+}
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+  Set<std::string>(key, value);
+}
 
 void SettingsStore::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);
@@ -359,7 +374,8 @@ bool SettingsStore::Save() {
     return true;
   }
   if (!commitFailing_)
-    Log::Error("Settings store: cannot save to '" + path_ + "' (" + why + "); keeping the changes and retrying");
+    Log::Error("Settings store: cannot save to '" + path_ + "' (" + why +
+               "); keeping the changes and retrying");
   commitFailing_ = true;
   return false;
 }

@@ -32,7 +32,8 @@ std::string HealthyDatabaseBytes() {
   {
     SettingsStore store;
     EXPECT_TRUE(store.Open(path));
-    for (int i = 0; i < 300; ++i) store.SetString("Skin" + std::to_string(i) + "Status", std::string(200, 'a' + i % 26));
+    for (int i = 0; i < 300; ++i)
+      store.SetString("Skin" + std::to_string(i) + "Status", std::string(200, 'a' + i % 26));
     EXPECT_TRUE(store.Save());
   }
   return ReadFile(path);
@@ -50,7 +51,8 @@ std::string ForeignDatabaseBytes() {
   const std::string path = dir.File("foreign.db");
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE settings (name TEXT, amount REAL)", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE settings (name TEXT, amount REAL)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
   return ReadFile(path);
 }
@@ -164,8 +166,8 @@ TEST(SettingsStoreRecovery, ALockedFileIsLeftAloneAndAFailedSaveKeepsItsBatch) {
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
   {
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
-                           nullptr),
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     ScopedLogCapture log;
     SettingsStore store;
