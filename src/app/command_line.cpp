@@ -25,16 +25,16 @@ OptionSpec Flag(std::string_view name, std::string_view help, bool Options::*fie
 }
 
 template <class Field>
-OptionSpec IntValue(std::string_view name, std::string_view valueName, std::string_view help, Field Options::*field,
-                    long long min, long long max) {
+OptionSpec IntValue(std::string_view name, std::string_view valueName, std::string_view help,
+                    Field Options::*field, long long min, long long max) {
   return {name, valueName, help, [field, min, max](Options& o, std::string_view v) {
             long long n = 0;
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size())
               return "'" + std::string(v) + "' is not a whole number";
             if (n < min || n > max)
-              return "'" + std::string(v) + "' is out of range (" + std::to_string(min) + " to " + std::to_string(max) +
-                     ")";
+              return "'" + std::string(v) + "' is out of range (" + std::to_string(min) + " to " +
+                     std::to_string(max) + ")";
             o.*field = static_cast<int>(n);
             return std::string();
           }};
@@ -90,7 +90,9 @@ std::string UsageText() {
   return text;
 }
 
-std::string VersionText() { return std::string(kProgram) + " " + WEBFLING_VERSION; }
+std::string VersionText() {
+  return std::string(kProgram) + " " + WEBFLING_VERSION;
+}
 
 ParseResult ParseCommandLine(std::span<const std::string_view> args) {
   ParseResult result;

@@ -17,7 +17,9 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 volatile std::sig_atomic_t gQuit = 0;
 
-void OnQuitSignal(int) { gQuit = 1; }
+void OnQuitSignal(int) {
+  gQuit = 1;
+}
 
 int Run(const app::Options& options) {
   engine::World world;
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
   if (!parsed.run) return parsed.exitCode;
 
   std::string why;
-  auto dataDir = app::ResolveDataDir(parsed.options, [](const char* name) { return std::getenv(name); }, &why);
+  auto dataDir = app::ResolveDataDir(
+      parsed.options, [](const char* name) { return std::getenv(name); }, &why);
   if (!dataDir) {
     std::fprintf(stderr, "webfling: %s\n", why.c_str());
     // A directory named on the command line is a bad value; a missing default is the environment's fault.

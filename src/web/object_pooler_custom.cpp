@@ -25,7 +25,8 @@ engine::GameObject* ObjectPoolerCustom::GetPooledObject(std::string_view name) {
     }
     // Growth is allowed by whichever entry carries the requested name as its template's tag.
     for (ObjectPoolItem& expandable : itemsToPool) {
-      if (!expandable.objectToPool || !expandable.shouldExpand || expandable.objectToPool->tag != name) continue;
+      if (!expandable.objectToPool || !expandable.shouldExpand || expandable.objectToPool->tag != name)
+        continue;
       engine::GameObject& instance = world().Instantiate(*expandable.objectToPool);
       EnableCapsuleCollider(instance);
       instance.SetActive(false);

@@ -74,9 +74,15 @@ bool Input::GetKeyUp(Key key) {
   InputSystem* s = system();
   return s && s->GetKeyUp(key);
 }
-bool Input::GetKey(std::string_view name) { return GetKey(NamedKey(name)); }
-bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedKey(name)); }
-bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedKey(name)); }
+bool Input::GetKey(std::string_view name) {
+  return GetKey(NamedKey(name));
+}
+bool Input::GetKeyDown(std::string_view name) {
+  return GetKeyDown(NamedKey(name));
+}
+bool Input::GetKeyUp(std::string_view name) {
+  return GetKeyUp(NamedKey(name));
+}
 bool Input::anyKey() {
   InputSystem* s = system();
   return s && s->anyKey();

@@ -185,7 +185,8 @@ InputCompositeBuilder& InputCompositeBuilder::With(std::string_view part, std::s
   auto& c = action_->composites_[index_];
   const int id = c.names.IdOf(part);
   if (id == 0) {
-    Log::Error("Input: action \"" + action_->name() + "\": composite has no part \"" + std::string(part) + "\"");
+    Log::Error("Input: action \"" + action_->name() + "\": composite has no part \"" + std::string(part) +
+               "\"");
     return *this;
   }
   std::string why;
@@ -257,7 +258,8 @@ void InputAction::Disable() {
   };
   if (type_ == InputActionType::Button) {
     if (interactions_.empty()) {
-      if (inProgress(default_.phase)) Report(InputActionPhase::Canceled, InteractionKind::Default, lastTime_, default_.startTime);
+      if (inProgress(default_.phase))
+        Report(InputActionPhase::Canceled, InteractionKind::Default, lastTime_, default_.startTime);
     }
     for (auto& s : interactions_) {
       if (inProgress(s.phase)) Report(InputActionPhase::Canceled, s.config.kind, lastTime_, s.startTime);
@@ -284,7 +286,8 @@ InputActionPhase InputAction::phase() const {
       if (s.phase != InputActionPhase::Waiting) return s.phase;
     return InputActionPhase::Waiting;
   }
-  if (type_ == InputActionType::Value) return valueActive_ ? InputActionPhase::Performed : InputActionPhase::Waiting;
+  if (type_ == InputActionType::Value)
+    return valueActive_ ? InputActionPhase::Performed : InputActionPhase::Waiting;
   return InputActionPhase::Waiting;
 }
 
@@ -381,7 +384,8 @@ void InputAction::StepInteraction(std::size_t index, float magnitude, double now
         Report(InputActionPhase::Started, kind, now, now);
         if (!enabled_) break;
       }
-      if (pressed && s.phase == InputActionPhase::Started && now - s.startTime + kTimeEpsilon >= s.config.duration) {
+      if (pressed && s.phase == InputActionPhase::Started &&
+          now - s.startTime + kTimeEpsilon >= s.config.duration) {
         s.phase = InputActionPhase::Performed;
         Report(InputActionPhase::Performed, kind, now, s.startTime);
       } else if (releaseEdge && s.phase != InputActionPhase::Waiting) {
@@ -398,8 +402,8 @@ void InputAction::StepInteraction(std::size_t index, float magnitude, double now
         const bool tooLong = now - s.startTime > s.config.duration + kTimeEpsilon;
         if (releaseEdge || tooLong) {
           s.phase = InputActionPhase::Waiting;
-          Report(releaseEdge && !tooLong ? InputActionPhase::Performed : InputActionPhase::Canceled, kind, now,
-                 s.startTime);
+          Report(releaseEdge && !tooLong ? InputActionPhase::Performed : InputActionPhase::Canceled, kind,
+                 now, s.startTime);
         }
       }
       break;
@@ -448,8 +452,39 @@ void InputAction::Report(InputActionPhase phase, InteractionKind kind, double no
       canceled.Invoke(ctx);
       break;
     default:
-      break;
+      return;
   }
+  ++reportDepth_;
+  // Index loop: handlers may subscribe (they join from the next report) or unsubscribe.
+  const std::size_t n = subscriptions_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Subscription& s = *subscriptions_[i];
+    if (s.removed) continue;
+    Component* owner = s.owner.get();
+    if (!owner) {
+      s.removed = true;
+      continue;
+    }
+    if (owner->isActiveAndEnabled()) s.handler(ctx);
+  }
+  if (--reportDepth_ == 0) std::erase_if(subscriptions_, [](const auto& s) { return s->removed; });
+}
+
+void InputAction::Subscribe(Component& owner, std::function<void(const InputActionContext&)> handler) {
+  subscriptions_.push_back(
+      std::make_unique<Subscription>(Subscription{Ref<Component>(owner), std::move(handler)}));
+}
+
+void InputAction::Unsubscribe(const Component& owner) {
+  for (auto& s : subscriptions_)
+    if (s->owner.handle() == owner.handle()) s->removed = true;
+  if (reportDepth_ == 0) std::erase_if(subscriptions_, [](const auto& s) { return s->removed; });
+}
+
+std::size_t InputAction::subscriptionCount() const {
+  std::size_t n = 0;
+  for (auto& s : subscriptions_) n += !s->removed && s->owner ? 1 : 0;
+  return n;
 }
 
 }  // namespace engine

@@ -18,8 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/core/component.h"
 #include "platform/engine/core/event.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 #include "platform/engine/input/input_types.h"
 
 namespace engine {
@@ -224,6 +226,13 @@ class InputAction {
   Event<const InputActionContext&> performed;
   Event<const InputActionContext&> canceled;
 
+  // A component's handler of every phase (started, performed, canceled), called after the three events
+  // and only while the component is active and enabled. Actions outlive scenes, so the subscription
+  // ends by itself when the component is destroyed.
+  void Subscribe(Component& owner, std::function<void(const InputActionContext&)> handler);
+  void Unsubscribe(const Component& owner);
+  std::size_t subscriptionCount() const;
+
  private:
   friend class InputSystem;
   friend class InputCompositeBuilder;
@@ -235,6 +244,11 @@ class InputAction {
     std::unique_ptr<InputBindingComposite> composite;
     InputCompositeParts names;
     std::vector<InputBindingCompositeContext::Part> parts;
+  };
+  struct Subscription {
+    Ref<Component> owner;
+    std::function<void(const InputActionContext&)> handler;
+    bool removed = false;
   };
   struct InteractionState {
     InputInteraction config;
@@ -256,6 +270,9 @@ class InputAction {
   std::vector<Binding> bindings_;
   std::vector<Composite> composites_;
   std::vector<InteractionState> interactions_;
+  // Pointers keep a running handler in place when another subscribes from inside it.
+  std::vector<std::unique_ptr<Subscription>> subscriptions_;
+  int reportDepth_ = 0;
   InteractionState default_;
   Vec2 value_{0.0f};
   Vec2 lastValue_{0.0f};

@@ -1,8 +1,8 @@
 #include "platform/engine/input/input_recording.h"
 
 #include <cerrno>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -229,8 +229,9 @@ std::optional<InputRecording> InputRecording::FromText(std::string_view text, st
     }
     if (!rec.frames.empty() && frame.frame <= rec.frames.back().frame) {
       if (error)
-        *error = std::string(source) + ":" + std::to_string(lineNo) + ": frame " + std::to_string(frame.frame) +
-                 " does not follow frame " + std::to_string(rec.frames.back().frame);
+        *error = std::string(source) + ":" + std::to_string(lineNo) + ": frame " +
+                 std::to_string(frame.frame) + " does not follow frame " +
+                 std::to_string(rec.frames.back().frame);
       return std::nullopt;
     }
     rec.frames.push_back(std::move(frame));

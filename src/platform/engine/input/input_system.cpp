@@ -10,11 +10,17 @@ namespace {
 
 constexpr std::uint8_t kHeld = 1, kDown = 2, kUp = 4, kChanged = 8;
 
-bool IsEnded(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+bool IsEnded(TouchPhase p) {
+  return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
 
-bool ValidButton(int b) { return b >= 0 && b < kPointerButtonCount; }
+bool ValidButton(int b) {
+  return b >= 0 && b < kPointerButtonCount;
+}
 
-bool ValidKey(Key k) { return k != Key::None && static_cast<int>(k) < kKeyCount; }
+bool ValidKey(Key k) {
+  return k != Key::None && static_cast<int>(k) < kKeyCount;
+}
 
 }  // namespace
 
@@ -29,7 +35,9 @@ InputSystem::~InputSystem() = default;
 
 // ---------------------------------------------------------------- injection
 
-void InputSystem::Inject(const InputEvent& event) { pending_.push_back(event); }
+void InputSystem::Inject(const InputEvent& event) {
+  pending_.push_back(event);
+}
 
 void InputSystem::InjectPointerDown(Vec2 position, int button) {
   Inject({.type = InputEventType::PointerDown, .button = button, .position = position});
@@ -40,10 +48,18 @@ void InputSystem::InjectPointerUp(Vec2 position, int button) {
 void InputSystem::InjectPointerMove(Vec2 position) {
   Inject({.type = InputEventType::PointerMove, .position = position});
 }
-void InputSystem::InjectMouseDelta(Vec2 delta) { Inject({.type = InputEventType::MouseDelta, .delta = delta}); }
-void InputSystem::InjectScroll(Vec2 delta) { Inject({.type = InputEventType::Scroll, .delta = delta}); }
-void InputSystem::InjectKeyDown(Key key) { Inject({.type = InputEventType::KeyDown, .key = key}); }
-void InputSystem::InjectKeyUp(Key key) { Inject({.type = InputEventType::KeyUp, .key = key}); }
+void InputSystem::InjectMouseDelta(Vec2 delta) {
+  Inject({.type = InputEventType::MouseDelta, .delta = delta});
+}
+void InputSystem::InjectScroll(Vec2 delta) {
+  Inject({.type = InputEventType::Scroll, .delta = delta});
+}
+void InputSystem::InjectKeyDown(Key key) {
+  Inject({.type = InputEventType::KeyDown, .key = key});
+}
+void InputSystem::InjectKeyUp(Key key) {
+  Inject({.type = InputEventType::KeyUp, .key = key});
+}
 void InputSystem::InjectTouchDown(std::int64_t finger, Vec2 position) {
   Inject({.type = InputEventType::TouchDown, .finger = finger, .position = position});
 }
@@ -61,16 +77,19 @@ void InputSystem::InjectReleaseAll() {
   // Works on the state as it will be once the queue is applied, so nothing queued is left held.
   std::array<bool, kPointerButtonCount> held = held_;
   std::array<bool, kKeyCount> keyHeld{};
-  for (int k = 0; k < kKeyCount; ++k) keyHeld[static_cast<std::size_t>(k)] = keys_[static_cast<std::size_t>(k)] & kHeld;
+  for (int k = 0; k < kKeyCount; ++k)
+    keyHeld[static_cast<std::size_t>(k)] = keys_[static_cast<std::size_t>(k)] & kHeld;
   std::vector<std::int64_t> fingers;
   for (int i = 0; i < touchCount_; ++i)
-    if (!IsEnded(touches_[static_cast<std::size_t>(i)].touch.phase)) fingers.push_back(touches_[static_cast<std::size_t>(i)].finger);
+    if (!IsEnded(touches_[static_cast<std::size_t>(i)].touch.phase))
+      fingers.push_back(touches_[static_cast<std::size_t>(i)].finger);
   for (int i = 0; i < ignoredCount_; ++i) fingers.push_back(ignored_[static_cast<std::size_t>(i)]);
   for (const InputEvent& e : pending_) {
     switch (e.type) {
       case InputEventType::PointerDown:
       case InputEventType::PointerUp:
-        if (ValidButton(e.button)) held[static_cast<std::size_t>(e.button)] = e.type == InputEventType::PointerDown;
+        if (ValidButton(e.button))
+          held[static_cast<std::size_t>(e.button)] = e.type == InputEventType::PointerDown;
         break;
       case InputEventType::KeyDown:
       case InputEventType::KeyUp:
@@ -96,7 +115,9 @@ void InputSystem::InjectReleaseAll() {
 
 // ---------------------------------------------------------------- latching
 
-void InputSystem::OnLatchInput(World& world) { Latch(world.time().unscaledDeltaTime()); }
+void InputSystem::OnLatchInput(World& world) {
+  Latch(world.time().unscaledDeltaTime());
+}
 
 void InputSystem::OnInput(World& world) {
   UpdateActions(world.time().unscaledTime());
@@ -156,7 +177,8 @@ void InputSystem::Latch(float realDt) {
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(consumed));
   if (replay_ && !pending_.empty()) {
     // A recording only holds events that were applied in their frame, so this means a damaged file.
-    Log::Warning("Input replay: frame " + std::to_string(sessionFrame_) + " holds events that cannot all apply");
+    Log::Warning("Input replay: frame " + std::to_string(sessionFrame_) +
+                 " holds events that cannot all apply");
     pending_.clear();
   }
 
@@ -268,7 +290,8 @@ void InputSystem::Unignore(std::int64_t finger) {
 int InputSystem::LowestFreeFingerId() const {
   for (int id = 0;; ++id) {
     bool used = false;
-    for (int i = 0; i < touchCount_ && !used; ++i) used = touches_[static_cast<std::size_t>(i)].touch.fingerId == id;
+    for (int i = 0; i < touchCount_ && !used; ++i)
+      used = touches_[static_cast<std::size_t>(i)].touch.fingerId == id;
     if (!used) return id;
   }
 }
@@ -362,18 +385,22 @@ bool InputSystem::GetPointerButtonUp(int button) const {
 const Touch& InputSystem::GetTouch(int index) const {
   static const Touch kNone{};
   if (index < 0 || index >= touchCount_) {
-    Log::Error("Input: touch index " + std::to_string(index) + " out of range (" + std::to_string(touchCount_) +
-               " touches)");
+    Log::Error("Input: touch index " + std::to_string(index) + " out of range (" +
+               std::to_string(touchCount_) + " touches)");
     return kNone;
   }
   return touches_[static_cast<std::size_t>(index)].touch;
 }
 
-bool InputSystem::GetKey(Key key) const { return ValidKey(key) && (keys_[static_cast<std::size_t>(key)] & kHeld); }
+bool InputSystem::GetKey(Key key) const {
+  return ValidKey(key) && (keys_[static_cast<std::size_t>(key)] & kHeld);
+}
 bool InputSystem::GetKeyDown(Key key) const {
   return ValidKey(key) && (keys_[static_cast<std::size_t>(key)] & kDown);
 }
-bool InputSystem::GetKeyUp(Key key) const { return ValidKey(key) && (keys_[static_cast<std::size_t>(key)] & kUp); }
+bool InputSystem::GetKeyUp(Key key) const {
+  return ValidKey(key) && (keys_[static_cast<std::size_t>(key)] & kUp);
+}
 
 bool InputSystem::anyKey() const {
   for (auto k : keys_)
@@ -410,7 +437,8 @@ float InputSystem::GetAxis(std::string_view name) const {
 
 InputAction& InputSystem::AddAction(std::string name, InputActionType type) {
   if (InputAction* existing = FindAction(name)) {
-    if (existing->type() != type) Log::Warning("Input: action \"" + name + "\" already exists with another type");
+    if (existing->type() != type)
+      Log::Warning("Input: action \"" + name + "\" already exists with another type");
     return *existing;
   }
   actions_.push_back(std::make_unique<InputAction>(std::move(name), type));
@@ -435,7 +463,9 @@ void InputSystem::StartRecording(std::function<void(const InputFrame&)> recorder
   sessionFrame_ = 0;
 }
 
-void InputSystem::StopRecording() { recorder_ = nullptr; }
+void InputSystem::StopRecording() {
+  recorder_ = nullptr;
+}
 
 void InputSystem::StartReplay(std::shared_ptr<const InputRecording> recording) {
   replay_ = std::move(recording);

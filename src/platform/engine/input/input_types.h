@@ -15,6 +15,7 @@ inline constexpr int kSecondaryButton = 1;
 inline constexpr int kMiddleButton = 2;
 inline constexpr int kPointerButtonCount = 3;
 
+// clang-format off
 enum class Key : std::uint16_t {
   None,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -26,6 +27,7 @@ enum class Key : std::uint16_t {
   Minus, Equals, Comma, Period, Slash, Backquote,
   Count
 };
+// clang-format on
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);
 
 // The Android back button arrives as Escape, so one key serves both platforms.

@@ -18,10 +18,14 @@ constexpr float kDt = 1.0f / 60.0f;
 
 const char* PhaseName(InputActionPhase p) {
   switch (p) {
-    case InputActionPhase::Started: return "started";
-    case InputActionPhase::Performed: return "performed";
-    case InputActionPhase::Canceled: return "canceled";
-    default: return "?";
+    case InputActionPhase::Started:
+      return "started";
+    case InputActionPhase::Performed:
+      return "performed";
+    case InputActionPhase::Canceled:
+      return "canceled";
+    default:
+      return "?";
   }
 }
 
@@ -248,6 +252,50 @@ TEST_F(InputActionTest, CallbacksRunBeforeTheFramesUpdateHooks) {
   input.InjectPointerDown({0, 0});
   world.Step(kDt);
   EXPECT_EQ(order, (std::vector<std::string>{"started", "update sees down"}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class FireHandler : public Component {
+ public:
+  std::vector<InputActionPhase>* seen = nullptr;
+  void OnFire(const InputActionContext& c) { seen->push_back(c.phase); }
+};
+
+TEST_F(InputActionTest, ComponentSubscriptionsStopWithTheirComponent) {
+  AddGameActions(input);
+  InputAction& fire = *input.FindAction(kFireAction);
+  std::vector<InputActionPhase> seen;
+  GameObject& shooter = world.CreateObject("shooter");
+  auto& handler = shooter.AddComponent<FireHandler>();
+  handler.seen = &seen;
+  fire.Subscribe(handler, [&handler](const InputActionContext& c) { handler.OnFire(c); });
+
+  auto tap = [&](int frames) {
+    input.InjectPointerDown({0, 0});
+    world.StepFrames(frames, kDt);
+    input.InjectPointerUp({0, 0});
+    world.Step(kDt);
+  };
+  tap(10);
+  EXPECT_EQ(seen, (std::vector<InputActionPhase>{InputActionPhase::Started, InputActionPhase::Performed}));
+  handler.SetEnabled(false);
+  tap(2);
+  EXPECT_EQ(seen.size(), 2u) << "a disabled component hears nothing";
+  handler.SetEnabled(true);
+  tap(2);
+  EXPECT_EQ(seen.back(), InputActionPhase::Canceled);
+
+  ASSERT_EQ(seen.size(), 4u);
+  world.Destroy(shooter);
+  world.Step(kDt);
+  tap(2);  // would call into a destroyed component without the safe reference
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(fire.subscriptionCount(), 0u);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ std::string Snapshot(const InputSystem& in, const std::vector<std::string>& acti
     v(t.deltaPosition);
   }
   for (int k = 1; k < kKeyCount; ++k)
-    if (in.GetKey(static_cast<Key>(k)) || in.GetKeyUp(static_cast<Key>(k))) s += std::string(KeyName(static_cast<Key>(k))) + " ";
+    if (in.GetKey(static_cast<Key>(k)) || in.GetKeyUp(static_cast<Key>(k)))
+      s += std::string(KeyName(static_cast<Key>(k))) + " ";
   for (auto& e : actionEvents) s += e + " ";
   return s;
 }
@@ -74,22 +75,46 @@ Played Play(int frames, const std::function<void(InputSystem&)>& setUp, Script s
 
 void Scripted(int f, InputSystem& in) {
   switch (f) {
-    case 1: in.InjectPointerMove({12.25f, 400.5f}); break;
-    case 2: in.InjectPointerDown({13.0f, 401.0f}); in.InjectPointerUp({13.0f, 401.0f}); break;  // a tap inside a frame
-    case 5: in.InjectTouchDown(1001, {200.333f, 100.1f}); in.InjectTouchDown(1002, {300, 300}); break;
-    case 6: in.InjectTouchMove(1001, {210.7f, 99.9f}); in.InjectMouseDelta({1.5f, -2}); break;
-    case 9: in.InjectKeyDown(Key::Escape); in.InjectScroll({0, -1}); break;
-    case 10: in.InjectTouchUp(1001, {211, 99}); in.InjectKeyUp(Key::Escape); break;
-    case 11: in.InjectTouchCancel(1002); in.InjectPointerDown({5, 5}, kSecondaryButton); break;
-    case 13: in.InjectPointerUp({6, 6}, kSecondaryButton); break;
-    default: break;
+    case 1:
+      in.InjectPointerMove({12.25f, 400.5f});
+      break;
+    case 2:
+      in.InjectPointerDown({13.0f, 401.0f});
+      in.InjectPointerUp({13.0f, 401.0f});
+      break;  // a tap inside a frame
+    case 5:
+      in.InjectTouchDown(1001, {200.333f, 100.1f});
+      in.InjectTouchDown(1002, {300, 300});
+      break;
+    case 6:
+      in.InjectTouchMove(1001, {210.7f, 99.9f});
+      in.InjectMouseDelta({1.5f, -2});
+      break;
+    case 9:
+      in.InjectKeyDown(Key::Escape);
+      in.InjectScroll({0, -1});
+      break;
+    case 10:
+      in.InjectTouchUp(1001, {211, 99});
+      in.InjectKeyUp(Key::Escape);
+      break;
+    case 11:
+      in.InjectTouchCancel(1002);
+      in.InjectPointerDown({5, 5}, kSecondaryButton);
+      break;
+    case 13:
+      in.InjectPointerUp({6, 6}, kSecondaryButton);
+      break;
+    default:
+      break;
   }
 }
 
 TEST(InputRecording, ReplayGivesTheSameFrameStatesAsTheRecordedRun) {
   InputRecording recording;
   Played live = Play(
-      16, [&](InputSystem& s) { s.StartRecording([&](const InputFrame& f) { recording.frames.push_back(f); }); },
+      16,
+      [&](InputSystem& s) { s.StartRecording([&](const InputFrame& f) { recording.frames.push_back(f); }); },
       Scripted);
 
   // Through the text format, as a file would carry it.
@@ -106,12 +131,14 @@ TEST(InputRecording, ReplayGivesTheSameFrameStatesAsTheRecordedRun) {
         if (f == 3) s.InjectPointerDown({999, 999});
       });
   EXPECT_EQ(replayed.frames, live.frames);
-  for (int f = 0; f < 16; ++f) EXPECT_FLOAT_EQ(shared->FrameTime(f, 0), live.dts[static_cast<std::size_t>(f)]);
+  for (int f = 0; f < 16; ++f)
+    EXPECT_FLOAT_EQ(shared->FrameTime(f, 0), live.dts[static_cast<std::size_t>(f)]);
 }
 
 TEST(InputRecording, ReplayFinishesAfterTheLastFrame) {
   auto rec = std::make_shared<InputRecording>();
-  rec->frames.push_back({.frame = 2, .dt = 0.02f, .events = {{.type = InputEventType::KeyDown, .key = Key::A}}});
+  rec->frames.push_back(
+      {.frame = 2, .dt = 0.02f, .events = {{.type = InputEventType::KeyDown, .key = Key::A}}});
   InputSystem in;
   in.StartReplay(rec);
   in.Latch();

@@ -42,7 +42,9 @@ TEST_F(InputSystemTest, PointerDownAndUpAreLatchedForExactlyOneFrame) {
   seen.push_back(Pointer());
   world.Step(kDt);
   seen.push_back(Pointer());
-  EXPECT_EQ(seen, (std::vector<Frame>{{true, true, false}, {false, true, false}, {false, false, true}, {false, false, false}}));
+  EXPECT_EQ(seen,
+            (std::vector<Frame>{
+                {true, true, false}, {false, true, false}, {false, false, true}, {false, false, false}}));
   EXPECT_EQ(input.pointerPosition(), Vec2(12, 22));
 }
 
@@ -236,7 +238,8 @@ TEST(InputFacade, WithoutAWorldOrSystemEverythingReadsAsIdle) {
 }
 
 TEST(Keys, NamesRoundTripAndAliases) {
-  for (int k = 1; k < kKeyCount; ++k) EXPECT_EQ(KeyFromName(KeyName(static_cast<Key>(k))), static_cast<Key>(k));
+  for (int k = 1; k < kKeyCount; ++k)
+    EXPECT_EQ(KeyFromName(KeyName(static_cast<Key>(k))), static_cast<Key>(k));
   EXPECT_EQ(KeyFromName("SPACE"), Key::Space);
   EXPECT_EQ(KeyFromName("return"), Key::Enter);
   EXPECT_EQ(KeyFromName("back"), Key::Escape);

@@ -49,8 +49,8 @@ TEST_F(SdlInputTest, MouseCoordinatesAreFlippedToABottomLeftOrigin) {
     Vec2 expected;
   };
   const Case cases[] = {
-      {0, 0, {800, 600}, {0, 599}},         // top-left pixel
-      {799, 599, {800, 600}, {799, 0}},     // bottom-right pixel
+      {0, 0, {800, 600}, {0, 599}},                  // top-left pixel
+      {799, 599, {800, 600}, {799, 0}},              // bottom-right pixel
       {10, 100, {800, 600, 1600, 1200}, {20, 998}},  // high-DPI drawable: twice the pixels
   };
   for (const Case& c : cases) {
@@ -83,7 +83,8 @@ TEST_F(SdlInputTest, FingersUseNormalisedCoordinatesAndTheFirstIsThePrimaryPoint
 
 TEST_F(SdlInputTest, EventsSdlSynthesisesFromTheOtherDeviceAreNotCountedTwice) {
   // A finger also arrives as a mouse press; a mouse can also arrive as a touch.
-  EXPECT_TRUE(sdl.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5, SDL_TOUCH_MOUSEID), 800, 600));
+  EXPECT_TRUE(
+      sdl.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5, SDL_TOUCH_MOUSEID), 800, 600));
   EXPECT_TRUE(sdl.Handle(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), 800, 600));
   EXPECT_EQ(input.pendingEventCount(), 0u);
 }
