@@ -38,5 +38,5 @@ engine::GameObject* ObjectPoolerCustom::GetPooledObject(std::string_view name) {
 }
 
 void ObjectPoolerCustom::EnableCapsuleCollider(engine::GameObject& /*instance*/) {
-  // Switched on once the physics module's CapsuleCollider is on this branch.
+  // Left empty until engine::CapsuleCollider exists; then: GetComponent<CapsuleCollider>()->SetEnabled(true).
 }
