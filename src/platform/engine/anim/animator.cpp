@@ -39,14 +39,19 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
   SetController(std::move(controller));
 }
 
-Animator::~Animator() = default;
+Animator::~Animator() {
+  // OnDisable normally comes first; never leave the system holding a dangling animator.
+  if (system_) system_->Unregister(*this);
+}
 
 void Animator::OnEnable() {
-  AnimationSystem::Ensure(world()).Register(*this);
+  system_ = &AnimationSystem::Ensure(world());
+  system_->Register(*this);
 }
 
 void Animator::OnDisable() {
-  if (AnimationSystem* s = world().GetSystem<AnimationSystem>()) s->Unregister(*this);
+  if (system_) system_->Unregister(*this);
+  system_ = nullptr;
   pending_.clear();
   inIKPass_ = false;
 }

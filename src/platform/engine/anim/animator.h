@@ -245,6 +245,7 @@ class Animator : public Component {
   LookAt lookAt_;
   bool inIKPass_ = false;
 
+  AnimationSystem* system_ = nullptr;  // while registered
   mutable std::vector<std::string> warned_;
 };
 
