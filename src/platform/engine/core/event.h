@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ class Event {
 
   ListenerId Add(Listener fn) {
     ListenerId id = ++nextId_;
-    entries_.push_back({id, std::move(fn), false});
+    entries_.push_back({id, std::make_shared<Listener>(std::move(fn)), false});
     return id;
   }
 
@@ -43,9 +44,9 @@ class Event {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (entries_[i].removed) continue;
-      // Copy out: the listener may add to the list and reallocate it.
-      Listener fn = entries_[i].fn;
-      fn(args...);
+      // Hold a reference: the listener may add to the list and reallocate it.
+      std::shared_ptr<Listener> fn = entries_[i].fn;
+      (*fn)(args...);
     }
     --depth_;
     Compact();
@@ -61,7 +62,7 @@ class Event {
  private:
   struct Entry {
     ListenerId id;
-    Listener fn;
+    std::shared_ptr<Listener> fn;
     bool removed;
   };
   void Compact() {
