@@ -20,6 +20,8 @@ struct AudioClip {
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-inline AudioClipPtr ShareClip(AudioClip clip) { return std::make_shared<const AudioClip>(std::move(clip)); }
+inline AudioClipPtr ShareClip(AudioClip clip) {
+  return std::make_shared<const AudioClip>(std::move(clip));
+}
 
 }  // namespace engine

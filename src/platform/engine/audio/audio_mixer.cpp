@@ -18,7 +18,9 @@ VoiceId MakeId(std::size_t index, std::uint32_t generation) {
 
 }  // namespace
 
-AudioMixer::AudioMixer(AudioFormat format) { SetFormat(format); }
+AudioMixer::AudioMixer(AudioFormat format) {
+  SetFormat(format);
+}
 
 void AudioMixer::SetFormat(AudioFormat format) {
   std::lock_guard lock(mutex_);

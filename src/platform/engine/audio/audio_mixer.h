@@ -24,11 +24,11 @@ struct VoiceId {
 };
 
 struct VoiceParams {
-  float volume = 1;      // this voice's own scale (a one-shot's volume scale)
-  float groupGain = 1;   // shared by every voice of the group (its source's volume and mute)
+  float volume = 1;     // this voice's own scale (a one-shot's volume scale)
+  float groupGain = 1;  // shared by every voice of the group (its source's volume and mute)
   std::uint32_t group = 0;
   bool loop = false;
-  float pan = 0;         // -1 left .. 1 right
+  float pan = 0;  // -1 left .. 1 right
 };
 
 class AudioMixer {

@@ -74,6 +74,8 @@ void AudioSource::OnEnable() {
   if (playOnEnable) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 }  // namespace engine

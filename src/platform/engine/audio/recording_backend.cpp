@@ -19,7 +19,9 @@ void RecordingAudioBackend::Start(AudioMixer& mixer) {
   scratch_.reserve(4096 * 2);
 }
 
-void RecordingAudioBackend::Stop() { mixer_ = nullptr; }
+void RecordingAudioBackend::Stop() {
+  mixer_ = nullptr;
+}
 
 void RecordingAudioBackend::Render(int frameCount) {
   if (!mixer_ || frameCount <= 0) return;

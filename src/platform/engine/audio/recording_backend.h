@@ -52,6 +52,8 @@ class RecordingAudioBackend : public AudioBackend {
 };
 
 // Makes sounds run their course in real time without any output.
-inline RecordingOptions NullAudioOptions() { return {.followFrameTime = true, .keep = false, .maxFrames = 0}; }
+inline RecordingOptions NullAudioOptions() {
+  return {.followFrameTime = true, .keep = false, .maxFrames = 0};
+}
 
 }  // namespace engine

@@ -16,17 +16,23 @@ std::size_t FramesFor(float seconds, int rate) {
 
 float Oscillate(Waveform wave, double phase) {  // phase in cycles, [0, 1)
   switch (wave) {
-    case Waveform::Sine: return static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
-    case Waveform::Square: return phase < 0.5 ? 1.0f : -1.0f;
-    case Waveform::Saw: return static_cast<float>(2.0 * phase - 1.0);
-    case Waveform::Triangle: return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
+    case Waveform::Sine:
+      return static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+    case Waveform::Square:
+      return phase < 0.5 ? 1.0f : -1.0f;
+    case Waveform::Saw:
+      return static_cast<float>(2.0 * phase - 1.0);
+    case Waveform::Triangle:
+      return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
   }
   return 0;
 }
 
 }  // namespace
 
-float NoteHz(int midiNote) { return 440.0f * std::exp2((midiNote - 69) / 12.0f); }
+float NoteHz(int midiNote) {
+  return 440.0f * std::exp2((midiNote - 69) / 12.0f);
+}
 
 AudioClip Silence(float seconds, int rate) {
   AudioClip c;

@@ -27,8 +27,8 @@ AudioClip Silence(float seconds, int rate = kDefaultRate);
 AudioClip Tone(float frequency, float seconds, Waveform wave = Waveform::Sine, float amplitude = 1.0f,
                int rate = kDefaultRate);
 // Exponential glide from one frequency to another.
-AudioClip Sweep(float fromHz, float toHz, float seconds, Waveform wave = Waveform::Sine, float amplitude = 1.0f,
-                int rate = kDefaultRate);
+AudioClip Sweep(float fromHz, float toHz, float seconds, Waveform wave = Waveform::Sine,
+                float amplitude = 1.0f, int rate = kDefaultRate);
 AudioClip Noise(float seconds, float amplitude = 1.0f, std::uint32_t seed = 1, int rate = kDefaultRate);
 
 void ApplyEnvelope(AudioClip& clip, const Envelope& envelope);

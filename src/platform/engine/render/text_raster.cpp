@@ -92,9 +92,15 @@ bool TextRaster::Rasterize(std::string_view utf8, const TextRasterOptions& optio
     return true;
   }
   switch (options.lineAlign) {
-    case TextLineAlign::Left: TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT); break;
-    case TextLineAlign::Center: TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER); break;
-    case TextLineAlign::Right: TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT); break;
+    case TextLineAlign::Left:
+      TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT);
+      break;
+    case TextLineAlign::Center:
+      TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+      break;
+    case TextLineAlign::Right:
+      TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_RIGHT);
+      break;
   }
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, st.scratch.c_str(), white,
@@ -120,7 +126,8 @@ bool TextRaster::Rasterize(std::string_view utf8, const TextRasterOptions& optio
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
   for (int row = 0; row < out.height; ++row) {
     // SDL rows run top to bottom, ours bottom to top.
-    const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + row * argb->pitch);
+    const auto* src =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + row * argb->pitch);
     std::uint8_t* dst = out.pixels.data() + static_cast<std::size_t>(out.height - 1 - row) * out.width * 4;
     for (int x = 0; x < out.width; ++x) {
       dst[x * 4 + 0] = 255;

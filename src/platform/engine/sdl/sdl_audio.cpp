@@ -10,7 +10,9 @@ namespace engine {
 
 SdlAudioBackend::SdlAudioBackend(SdlAudioOptions options) : options_(options) {}
 
-SdlAudioBackend::~SdlAudioBackend() { Stop(); }
+SdlAudioBackend::~SdlAudioBackend() {
+  Stop();
+}
 
 bool SdlAudioBackend::Open(AudioFormat& format) {
   if (device_) return true;

@@ -10,7 +10,9 @@ void Button::OnCreate() {
   if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
 }
 
-void Button::OnEnable() { ApplyTint(); }
+void Button::OnEnable() {
+  ApplyTint();
+}
 
 void Button::OnDisable() {
   pressed_ = false;
@@ -48,7 +50,9 @@ void Button::OnPointerUp(const PointerEvent&) {
   ApplyTint();
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Click(); }
+void Button::OnPointerClick(const PointerEvent&) {
+  Click();
+}
 
 void Button::ApplyTint() {
   Graphic* g = targetGraphic.get();

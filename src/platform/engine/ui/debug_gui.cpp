@@ -10,10 +10,14 @@ namespace {
 detail::DebugGuiState* gPass = nullptr;
 constexpr Color kBoxColor{0.12f, 0.12f, 0.12f, 0.8f};
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Times(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 }  // namespace
 
-bool DebugGui::Button(GuiRect rect, std::string_view label) { return gPass && gPass->Button(rect, label); }
+bool DebugGui::Button(GuiRect rect, std::string_view label) {
+  return gPass && gPass->Button(rect, label);
+}
 void DebugGui::Label(GuiRect rect, std::string_view text) {
   if (gPass) gPass->Label(rect, text);
 }
@@ -23,8 +27,12 @@ void DebugGui::Box(GuiRect rect) {
 void DebugGui::SetColor(Color tint) {
   if (gPass) gPass->tint = tint;
 }
-Color DebugGui::color() { return gPass ? gPass->tint : Color::White(); }
-bool DebugGui::inPass() { return gPass != nullptr; }
+Color DebugGui::color() {
+  return gPass ? gPass->tint : Color::White();
+}
+bool DebugGui::inPass() {
+  return gPass != nullptr;
+}
 
 namespace detail {
 

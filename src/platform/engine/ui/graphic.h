@@ -40,7 +40,9 @@ class Graphic : public Component {
   // A multiplier on `color` owned by whoever drives the widget's state (a button's pressed tint).
   void SetTint(Color tint) { tint_ = tint; }
   Color tint() const { return tint_; }
-  Color drawColor() const { return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a}; }
+  Color drawColor() const {
+    return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a};
+  }
   void SetAlpha(float alpha) { color.a = alpha; }
 
   virtual void Emit(UiDrawContext& context) = 0;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
 
 ScreenRect Image::DrawRect(const ScreenRect& rect) const {
   if (!preserveAspect || !sprite || sprite->width <= 0 || sprite->height <= 0) return rect;

@@ -11,9 +11,9 @@ namespace engine {
 
 struct PointerEvent {
   int pointerId = 0;
-  Vec2 position{0, 0};       // screen pixels, origin bottom-left
+  Vec2 position{0, 0};  // screen pixels, origin bottom-left
   Vec2 pressPosition{0, 0};
-  Vec2 delta{0, 0};          // since the previous event of this pointer
+  Vec2 delta{0, 0};  // since the previous event of this pointer
   // The handler that got the press, and the one under the pointer now (either may be null).
   Component* pressTarget = nullptr;
   Component* hoverTarget = nullptr;

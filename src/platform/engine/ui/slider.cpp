@@ -29,8 +29,12 @@ bool Slider::Set(float value, bool notify) {
   return true;
 }
 
-void Slider::SetValue(float value) { Set(value, true); }
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValue(float value) {
+  Set(value, true);
+}
+void Slider::SetValueWithoutNotify(float value) {
+  Set(value, false);
+}
 
 float Slider::normalizedValue() const {
   if (maxValue == minValue) return 0;
@@ -63,18 +67,28 @@ void Slider::SetFromPointer(Vec2 screen) {
   const ScreenRect& r = area->localRect();
   float t = 0;
   switch (direction) {
-    case SliderDirection::LeftToRight: t = InverseLerp(r.min.x, r.max.x, local.x); break;
-    case SliderDirection::RightToLeft: t = InverseLerp(r.max.x, r.min.x, local.x); break;
-    case SliderDirection::BottomToTop: t = InverseLerp(r.min.y, r.max.y, local.y); break;
-    case SliderDirection::TopToBottom: t = InverseLerp(r.max.y, r.min.y, local.y); break;
+    case SliderDirection::LeftToRight:
+      t = InverseLerp(r.min.x, r.max.x, local.x);
+      break;
+    case SliderDirection::RightToLeft:
+      t = InverseLerp(r.max.x, r.min.x, local.x);
+      break;
+    case SliderDirection::BottomToTop:
+      t = InverseLerp(r.min.y, r.max.y, local.y);
+      break;
+    case SliderDirection::TopToBottom:
+      t = InverseLerp(r.max.y, r.min.y, local.y);
+      break;
   }
   SetNormalizedValue(t);
 }
 
 void Slider::UpdateVisuals() {
   const float t = normalizedValue();
-  const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const bool horizontal =
+      direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+  const bool reversed =
+      direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
   const int axis = horizontal ? 0 : 1;
   if (UiRect* fill = fillRect.get()) {
     fill->anchorMin[axis] = reversed ? 1 - t : 0;

@@ -8,8 +8,12 @@
 namespace engine {
 namespace {
 
-int Column(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
-int Row(TextAnchor a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
+int Column(TextAnchor a) {
+  return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int Row(TextAnchor a) {
+  return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
 
 }  // namespace
 
@@ -43,14 +47,26 @@ void Text::Emit(UiDrawContext& context) {
   const Vec2 size{static_cast<float>(image_.width), static_cast<float>(image_.height)};
   Vec2 min;
   switch (Column(alignment)) {
-    case 0: min.x = rect.min.x; break;
-    case 1: min.x = rect.center().x - size.x * 0.5f; break;
-    default: min.x = rect.max.x - size.x; break;
+    case 0:
+      min.x = rect.min.x;
+      break;
+    case 1:
+      min.x = rect.center().x - size.x * 0.5f;
+      break;
+    default:
+      min.x = rect.max.x - size.x;
+      break;
   }
   switch (Row(alignment)) {
-    case 0: min.y = rect.max.y - size.y; break;
-    case 1: min.y = rect.center().y - size.y * 0.5f; break;
-    default: min.y = rect.min.y; break;
+    case 0:
+      min.y = rect.max.y - size.y;
+      break;
+    case 1:
+      min.y = rect.center().y - size.y * 0.5f;
+      break;
+    default:
+      min.y = rect.min.y;
+      break;
   }
   // Whole pixels keep unscaled glyphs sharp.
   if (context.toScreen().IsTranslation()) {

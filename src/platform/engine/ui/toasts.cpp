@@ -46,8 +46,10 @@ void Toasts::Tick(float realSeconds) {
     const float step = std::min(left, t.duration - t.elapsed);
     t.elapsed += step;
     left -= step;
-    if (t.elapsed >= t.duration - 1e-6f) q.toasts.pop_front();
-    else break;
+    if (t.elapsed >= t.duration - 1e-6f)
+      q.toasts.pop_front();
+    else
+      break;
   }
 }
 
@@ -83,4 +85,3 @@ std::size_t Toasts::queued() {
 }
 
 }  // namespace engine
-

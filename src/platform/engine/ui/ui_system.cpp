@@ -74,9 +74,13 @@ void UiSystem::RegisterCanvas(Canvas& canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
 }
 
-void UiSystem::UnregisterCanvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
+void UiSystem::UnregisterCanvas(Canvas& canvas) {
+  std::erase(canvases_, &canvas);
+}
 
-void UiSystem::SetSelected(GameObject* object) { selected_ = object; }
+void UiSystem::SetSelected(GameObject* object) {
+  selected_ = object;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -85,8 +89,13 @@ void UiSystem::Layout(int width, int height) {
   roots_.clear();
   if (width <= 0 || height <= 0) return;
   sorted_.assign(canvases_.begin(), canvases_.end());
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Insertion sort: stable, in place (std::stable_sort takes a buffer every frame), and canvases are few.
+  for (std::size_t i = 1; i < sorted_.size(); ++i) {
+    Canvas* c = sorted_[i];
+    std::size_t j = i;
+    for (; j > 0 && sorted_[j - 1]->sortOrder > c->sortOrder; --j) sorted_[j] = sorted_[j - 1];
+    sorted_[j] = c;
+  }
   const ScreenRect screen{{0, 0}, {static_cast<float>(width), static_cast<float>(height)}};
   for (Canvas* canvas : sorted_) {
     if (!canvas->isActiveAndEnabled() || IsNestedCanvas(*canvas)) continue;
@@ -182,7 +191,8 @@ void UiSystem::DrawNode(DrawList2D& list, int index) {
 
   for (int child = index + 1; child < node.end; child = nodes_[child].end) DrawNode(list, child);
 
-  if (node.highlight && (node.highlight->alwaysOn || selected_.get() == node.object)) DrawHighlight(list, node);
+  if (node.highlight && (node.highlight->alwaysOn || selected_.get() == node.object))
+    DrawHighlight(list, node);
   if (node.mask) {
     // The mark must not leak into widgets drawn after this subtree.
     UiDrawContext clear(list, node.toScreen, node.local, node.scale, StencilMode::ClearMask);
@@ -241,7 +251,8 @@ void UiSystem::DrawToast(DrawList2D& list, int width, int height) {
   box.color.a *= view.alpha;
   list.Add(box);
   if (toastTextImage_.width > 0 && toastTextImage_.height > 0) {
-    const Vec2 textSize{static_cast<float>(toastTextImage_.width), static_cast<float>(toastTextImage_.height)};
+    const Vec2 textSize{static_cast<float>(toastTextImage_.width),
+                        static_cast<float>(toastTextImage_.height)};
     const Vec2 textMin = glm::round(boxMin + (boxSize - textSize) * 0.5f);
     Quad2D text;
     text.min = textMin;
@@ -281,7 +292,9 @@ void UiSystem::OnRender(World&) {
   if (screenWidth_ > 0 && screenHeight_ > 0) FrameList(screenWidth_, screenHeight_);
 }
 
-void UiSystem::OnEndOfFrame(World& world) { Toasts::Tick(world.time().unscaledDeltaTime()); }
+void UiSystem::OnEndOfFrame(World& world) {
+  Toasts::Tick(world.time().unscaledDeltaTime());
+}
 
 // ---------------------------------------------------------------- hit testing
 
@@ -301,7 +314,8 @@ int UiSystem::HitNode(Vec2 position) {
     if (node.mask && !node.mask->showMaskGraphic) continue;
     if (!InsideShape(node, position)) continue;
     // The hole of a cut-out lets pointers through to what is below it.
-    if (g->stencilMode() == StencilMode::CutOut && node.maskNode >= 0 && InsideShape(nodes_[node.maskNode], position))
+    if (g->stencilMode() == StencilMode::CutOut && node.maskNode >= 0 &&
+        InsideShape(nodes_[node.maskNode], position))
       continue;
     return i;
   }
@@ -326,7 +340,9 @@ GameObject* UiSystem::Raycast(Vec2 position) {
   return hit < 0 ? nullptr : nodes_[hit].object;
 }
 
-bool UiSystem::IsPointerOverUi(Vec2 position) { return HitNode(position) >= 0; }
+bool UiSystem::IsPointerOverUi(Vec2 position) {
+  return HitNode(position) >= 0;
+}
 
 bool UiSystem::IsPointerOverUi(int pointerId) {
   Pointer* p = FindPointer(pointerId, false);

@@ -42,7 +42,8 @@ TEST(TextRasterTest, BoldLineBreaksWrappingAndEmpty) {
   EXPECT_GT(bold.width, regular.width);
   ASSERT_TRUE(TextRaster::Rasterize("I'm\nyears old", {.pixelSize = 32}, twoLines));
   EXPECT_GT(twoLines.height, regular.height * 3 / 2);
-  ASSERT_TRUE(TextRaster::Rasterize("Sorry, No Internet Connection!", {.pixelSize = 32, .wrapWidth = 200}, wrapped));
+  ASSERT_TRUE(
+      TextRaster::Rasterize("Sorry, No Internet Connection!", {.pixelSize = 32, .wrapWidth = 200}, wrapped));
   EXPECT_LE(wrapped.width, 200);
   EXPECT_GT(wrapped.height, regular.height);
   EXPECT_TRUE(TextRaster::Rasterize("", {}, empty));

@@ -1,6 +1,7 @@
 #include "platform/engine/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,8 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/engine/audio/audio_listener.h"
 #include "platform/engine/audio/audio_system.h"
@@ -73,11 +72,13 @@ TEST(SdlAudioTest, DiskDriverWritesWhatTheMixerMakes) {
     ASSERT_EQ(audio.format().channels, 2);
     audio.mixer().Play(Flat(0.5f, 4800, audio.format().sampleRate), {.volume = 0.5f, .loop = true});
     wanted = static_cast<std::uintmax_t>(audio.format().sampleRate) * 2 * sizeof(float) / 4;  // 0.25 s
-    ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(file) && std::filesystem::file_size(file) >= wanted; }));
+    ASSERT_TRUE(Eventually(
+        [&] { return std::filesystem::exists(file) && std::filesystem::file_size(file) >= wanted; }));
   }  // closing the device joins SDL's audio thread
   std::ifstream in(file, std::ios::binary);
   std::vector<float> samples(std::filesystem::file_size(file) / sizeof(float));
-  in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+  in.read(reinterpret_cast<char*>(samples.data()),
+          static_cast<std::streamsize>(samples.size() * sizeof(float)));
   std::filesystem::remove(file);
   std::size_t atLevel = 0;
   for (float s : samples) {

@@ -10,8 +10,11 @@ namespace {
 // The age slider: whole numbers 0 to 3 over a bar from x = 140 to 940 at y = 500.
 class SliderTest : public UiTest {
  protected:
-  GameObject& bar = Widget("Age", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0},
-                                   .anchoredPosition = {140, 450}, .sizeDelta = {800, 100}});
+  GameObject& bar = Widget("Age", {.anchorMin = {0, 0},
+                                   .anchorMax = {0, 0},
+                                   .pivot = {0, 0},
+                                   .anchoredPosition = {140, 450},
+                                   .sizeDelta = {800, 100}});
   Image& background = bar.AddComponent<Image>();
   Slider& slider = bar.AddComponent<Slider>();
   GameObject& fill = Widget("Fill", {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .sizeDelta = {0, 0}}, &bar);
@@ -77,8 +80,11 @@ TEST_F(SliderTest, NotInteractableIgnoresPointers) {
 }
 
 TEST_F(UiTest, ContinuousSliderFillsAnImage) {
-  GameObject& bar = Widget("Volume", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0},
-                                      .anchoredPosition = {0, 0}, .sizeDelta = {1000, 100}});
+  GameObject& bar = Widget("Volume", {.anchorMin = {0, 0},
+                                      .anchorMax = {0, 0},
+                                      .pivot = {0, 0},
+                                      .anchoredPosition = {0, 0},
+                                      .sizeDelta = {1000, 100}});
   bar.AddComponent<Image>();
   Slider& slider = bar.AddComponent<Slider>();
   Image& fillImage = Widget("Fill", {}, &bar).AddComponent<Image>();

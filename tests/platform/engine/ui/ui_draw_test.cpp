@@ -22,7 +22,11 @@ std::vector<float> Reds(const DrawList2D& list) {
 }
 
 UiRectDef At(Vec2 position, Vec2 size) {
-  return {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .anchoredPosition = position, .sizeDelta = size};
+  return {.anchorMin = {0, 0},
+          .anchorMax = {0, 0},
+          .pivot = {0, 0},
+          .anchoredPosition = position,
+          .sizeDelta = size};
 }
 
 TEST_F(UiTest, DrawsInHierarchyOrderAndSkipsInactive) {
@@ -62,18 +66,66 @@ struct FillCase {
 
 TEST_F(UiTest, FillAmountShapesTheQuad) {
   const FillCase cases[] = {
-      {"horizontal half", FillMethod::Horizontal, FillOrigin::Left, 0.5f, 1, {100, 100}, {300, 300}, {0, 0}, {0.5f, 1},
+      {"horizontal half",
+       FillMethod::Horizontal,
+       FillOrigin::Left,
+       0.5f,
+       1,
+       {100, 100},
+       {300, 300},
+       {0, 0},
+       {0.5f, 1},
        FillMethod::None},
-      {"horizontal from right", FillMethod::Horizontal, FillOrigin::Right, 0.25f, 1, {400, 100}, {500, 300},
-       {0.75f, 0}, {1, 1}, FillMethod::None},
-      {"vertical from bottom", FillMethod::Vertical, FillOrigin::Bottom, 0.5f, 1, {100, 100}, {500, 200}, {0, 0},
-       {1, 0.5f}, FillMethod::None},
-      {"vertical from top", FillMethod::Vertical, FillOrigin::Top, 0.5f, 1, {100, 200}, {500, 300}, {0, 0.5f}, {1, 1},
+      {"horizontal from right",
+       FillMethod::Horizontal,
+       FillOrigin::Right,
+       0.25f,
+       1,
+       {400, 100},
+       {500, 300},
+       {0.75f, 0},
+       {1, 1},
+       FillMethod::None},
+      {"vertical from bottom",
+       FillMethod::Vertical,
+       FillOrigin::Bottom,
+       0.5f,
+       1,
+       {100, 100},
+       {500, 200},
+       {0, 0},
+       {1, 0.5f},
+       FillMethod::None},
+      {"vertical from top",
+       FillMethod::Vertical,
+       FillOrigin::Top,
+       0.5f,
+       1,
+       {100, 200},
+       {500, 300},
+       {0, 0.5f},
+       {1, 1},
        FillMethod::None},
       {"empty", FillMethod::Horizontal, FillOrigin::Left, 0, 0, {}, {}, {}, {}, FillMethod::None},
-      {"radial part", FillMethod::Radial360, FillOrigin::Top, 0.3f, 1, {100, 100}, {500, 300}, {0, 0}, {1, 1},
+      {"radial part",
+       FillMethod::Radial360,
+       FillOrigin::Top,
+       0.3f,
+       1,
+       {100, 100},
+       {500, 300},
+       {0, 0},
+       {1, 1},
        FillMethod::Radial360},
-      {"radial full", FillMethod::Radial360, FillOrigin::Top, 1, 1, {100, 100}, {500, 300}, {0, 0}, {1, 1},
+      {"radial full",
+       FillMethod::Radial360,
+       FillOrigin::Top,
+       1,
+       1,
+       {100, 100},
+       {500, 300},
+       {0, 0},
+       {1, 1},
        FillMethod::None},
       {"radial empty", FillMethod::Radial360, FillOrigin::Top, 0, 0, {}, {}, {}, {}, FillMethod::None},
   };
@@ -190,7 +242,7 @@ TEST_F(UiTest, TextIsRasterisedOnceUntilItChanges) {
   const Quad2D& q = list.quads()[0];
   EXPECT_EQ(q.image, &img);
   EXPECT_EQ(q.max.x - q.min.x, img.width);
-  EXPECT_EQ(q.min.x, 100);     // upper left of its rectangle
+  EXPECT_EQ(q.min.x, 100);  // upper left of its rectangle
   EXPECT_EQ(q.max.y, 1720);
 
   Build();

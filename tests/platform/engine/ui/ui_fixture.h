@@ -32,8 +32,9 @@ class UiTest : public ::testing::Test {
   }
   // A button with an image background, centred at `center` (reference units from the bottom-left).
   Button& MakeButton(const char* name, Vec2 center, Vec2 size, GameObject* parent = nullptr) {
-    GameObject& o = Widget(name, {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .anchoredPosition = center, .sizeDelta = size},
-                           parent);
+    GameObject& o = Widget(
+        name, {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .anchoredPosition = center, .sizeDelta = size},
+        parent);
     o.AddComponent<Image>();
     return o.AddComponent<Button>();
   }

@@ -28,14 +28,24 @@ TEST_P(AnchoringTest, WidgetsFollowTheirAnchors) {
   const float s = w / 1080.0f;
   const float W = static_cast<float>(w), H = static_cast<float>(h);
 
-  auto& bottomButton = Widget("Start", {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .pivot = {0.5f, 0},
-                                        .anchoredPosition = {0, 100}, .sizeDelta = {400, 150}});
-  auto& badge = Widget("Coins", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1},
-                                 .anchoredPosition = {-20, -20}, .sizeDelta = {100, 100}});
+  auto& bottomButton = Widget("Start", {.anchorMin = {0.5f, 0},
+                                        .anchorMax = {0.5f, 0},
+                                        .pivot = {0.5f, 0},
+                                        .anchoredPosition = {0, 100},
+                                        .sizeDelta = {400, 150}});
+  auto& badge = Widget("Coins", {.anchorMin = {1, 1},
+                                 .anchorMax = {1, 1},
+                                 .pivot = {1, 1},
+                                 .anchoredPosition = {-20, -20},
+                                 .sizeDelta = {100, 100}});
   auto& panel = Widget("Panel", {});
   panel.GetComponent<UiRect>()->SetStretch(10, 20, 30, 40);
-  auto& inner = Widget("Inner", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
-                                 .anchoredPosition = {0, 0}, .sizeDelta = {0, 200}},
+  auto& inner = Widget("Inner",
+                       {.anchorMin = {0, 1},
+                        .anchorMax = {1, 1},
+                        .pivot = {0.5f, 1},
+                        .anchoredPosition = {0, 0},
+                        .sizeDelta = {0, 200}},
                        &panel);
 
   ui.SetScreenSize(w, h);
@@ -43,15 +53,17 @@ TEST_P(AnchoringTest, WidgetsFollowTheirAnchors) {
 
   ExpectRect(bottomButton.GetComponent<UiRect>()->screenRect(), {W / 2 - 200 * s, 100 * s},
              {W / 2 + 200 * s, 250 * s});
-  ExpectRect(badge.GetComponent<UiRect>()->screenRect(), {W - 120 * s, H - 120 * s}, {W - 20 * s, H - 20 * s});
+  ExpectRect(badge.GetComponent<UiRect>()->screenRect(), {W - 120 * s, H - 120 * s},
+             {W - 20 * s, H - 20 * s});
   ExpectRect(panel.GetComponent<UiRect>()->screenRect(), {10 * s, 20 * s}, {W - 30 * s, H - 40 * s});
   // A top bar stretched across its parent, 200 units tall, hanging from the parent's top edge.
-  ExpectRect(inner.GetComponent<UiRect>()->screenRect(), {10 * s, H - 40 * s - 200 * s}, {W - 30 * s, H - 40 * s});
+  ExpectRect(inner.GetComponent<UiRect>()->screenRect(), {10 * s, H - 40 * s - 200 * s},
+             {W - 30 * s, H - 40 * s});
 }
 
 INSTANTIATE_TEST_SUITE_P(PortraitScreens, AnchoringTest,
-                         ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2400}, ScreenCase{720, 1600},
-                                           ScreenCase{1536, 2048}),
+                         ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{1080, 2400},
+                                           ScreenCase{720, 1600}, ScreenCase{1536, 2048}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
@@ -68,8 +80,11 @@ TEST_F(UiTest, CanvasScaleMatchesWidthHeightOrABlend) {
 }
 
 TEST_F(UiTest, TransformScaleAndRotationApplyAboutThePivot) {
-  auto& o = Widget("Needle", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0.5f, 0},
-                              .anchoredPosition = {500, 500}, .sizeDelta = {40, 200}});
+  auto& o = Widget("Needle", {.anchorMin = {0, 0},
+                              .anchorMax = {0, 0},
+                              .pivot = {0.5f, 0},
+                              .anchoredPosition = {500, 500},
+                              .sizeDelta = {40, 200}});
   o.AddComponent<Image>();
 
   o.transform().SetLocalScale({0.5f, 0.5f, 1});
@@ -96,9 +111,11 @@ TEST_F(UiTest, TransformScaleAndRotationApplyAboutThePivot) {
 }
 
 TEST_F(UiTest, SetScreenPositionPutsThePivotOnTheScreenPoint) {
-  auto& parent = Widget("Parent", {.anchorMin = {0.5f, 0.5f}, .anchorMax = {0.5f, 0.5f}, .sizeDelta = {600, 600}});
-  auto& marker = Widget("Marker", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 0}, .sizeDelta = {50, 20}},
-                        &parent);
+  auto& parent =
+      Widget("Parent", {.anchorMin = {0.5f, 0.5f}, .anchorMax = {0.5f, 0.5f}, .sizeDelta = {600, 600}});
+  auto& marker =
+      Widget("Marker", {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 0}, .sizeDelta = {50, 20}},
+             &parent);
   ui.SetScreenSize(720, 1280);
   Build();
   auto* rect = marker.GetComponent<UiRect>();

@@ -31,9 +31,11 @@ TEST_F(OverlapTest, IgnoredTargetsLetThePointerThrough) {
   };
   const Case cases[] = {
       {"inactive object", [](Button& x) { x.gameObject().SetActive(false); }},
-      {"not a raycast target", [](Button& x) { x.gameObject().GetComponent<Image>()->raycastTarget = false; }},
+      {"not a raycast target",
+       [](Button& x) { x.gameObject().GetComponent<Image>()->raycastTarget = false; }},
       {"disabled image", [](Button& x) { x.gameObject().GetComponent<Image>()->SetEnabled(false); }},
-      {"inactive parent", [this](Button& x) {
+      {"inactive parent",
+       [this](Button& x) {
          GameObject& holder = world.CreateObject("Holder", &canvasObject.transform());
          x.transform().SetParent(&holder.transform(), false);
          holder.SetActive(false);
@@ -96,15 +98,16 @@ TEST_F(OverlapTest, TwoFingersPressIndependently) {
 TEST_F(UiTest, PressOnALabelBubblesToTheButtonAndPlainImagesSwallowIt) {
   Button& button = MakeButton("Play", {540, 300}, {400, 150});
   auto clicks = CountClicks(button);
-  GameObject& label = Widget("Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
-                             &button.gameObject());
+  GameObject& label =
+      Widget("Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}}, &button.gameObject());
   label.AddComponent<Text>("PLAY");
   Tap({540, 300});
   EXPECT_EQ(*clicks, 1);
 
   // A picture on top without any handler catches the touch: the button below gets nothing.
-  GameObject& cover = Widget("Cover", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .anchoredPosition = {540, 300},
-                                       .sizeDelta = {100, 100}});
+  GameObject& cover = Widget(
+      "Cover",
+      {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .anchoredPosition = {540, 300}, .sizeDelta = {100, 100}});
   cover.AddComponent<Image>();
   Tap({540, 300});
   EXPECT_EQ(*clicks, 1);
@@ -126,8 +129,9 @@ TEST_F(UiTest, HigherCanvasSortOrderIsOnTop) {
 
 TEST_F(UiTest, PointerOverUiOnlyOverRaycastTargets) {
   MakeButton("Settings", {100, 1800}, {120, 120});
-  GameObject& decoration = Widget("Decoration", {.anchorMin = {0, 0}, .anchorMax = {0, 0},
-                                                 .anchoredPosition = {540, 960}, .sizeDelta = {300, 300}});
+  GameObject& decoration = Widget(
+      "Decoration",
+      {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .anchoredPosition = {540, 960}, .sizeDelta = {300, 300}});
   decoration.AddComponent<Image>().raycastTarget = false;
 
   EXPECT_TRUE(ui.IsPointerOverUi(Vec2{100, 1800}));
@@ -141,7 +145,8 @@ TEST_F(UiTest, PointerOverUiOnlyOverRaycastTargets) {
 }
 
 TEST_F(UiTest, HandlerGetsDownDragAndUpInOrder) {
-  GameObject& field = Widget("TouchField", {.anchorMin = {0, 0}, .anchorMax = {1, 0.5f}, .sizeDelta = {0, 0}});
+  GameObject& field =
+      Widget("TouchField", {.anchorMin = {0, 0}, .anchorMax = {1, 0.5f}, .sizeDelta = {0, 0}});
   Image& area = field.AddComponent<Image>();
   area.color = Color::Clear();  // invisible but still catches touches
   auto& trigger = field.AddComponent<PointerEventTrigger>();
