@@ -9,11 +9,16 @@
 
 const char* CameraStateName(CameraState state) {
   switch (state) {
-    case CameraState::StartCam: return "StartCam";
-    case CameraState::FollowCam: return "FollowCam";
-    case CameraState::Ending1: return "Ending1";
-    case CameraState::Ending2: return "Ending2";
-    case CameraState::FightComplete: return "FightComplete";
+    case CameraState::StartCam:
+      return "StartCam";
+    case CameraState::FollowCam:
+      return "FollowCam";
+    case CameraState::Ending1:
+      return "Ending1";
+    case CameraState::Ending2:
+      return "Ending2";
+    case CameraState::FightComplete:
+      return "FightComplete";
   }
   return "Unknown";
 }
@@ -49,6 +54,7 @@ void CameraManager::OnCameraChanged(CameraState camera) {
 }
 
 void CameraManager::AssignCameraTarget(engine::Transform* newTarget) {
-  target = newTarget ? engine::Ref<engine::GameObject>(newTarget->gameObject()) : engine::Ref<engine::GameObject>();
+  target = newTarget ? engine::Ref<engine::GameObject>(newTarget->gameObject())
+                     : engine::Ref<engine::GameObject>();
   if (engine::VirtualCamera* v = currentCamera.camObject.get()) v->SetFollow(newTarget);
 }

@@ -18,7 +18,8 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class CameraManagerTest : public ::testing::Test {
  protected:
-  CameraManagerTest() : camera(world.CreateObject("Main Camera")), brain(camera.AddComponent<engine::CameraBrain>()) {
+  CameraManagerTest()
+      : camera(world.CreateObject("Main Camera")), brain(camera.AddComponent<engine::CameraBrain>()) {
     start = &AddCamera("StartCam", {0, 5, -10});
     follow = &AddCamera("FollowCam", {0, 2, -4});
     ending = &AddCamera("Ending1", {10, 3, 0});

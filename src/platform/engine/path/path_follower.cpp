@@ -28,6 +28,10 @@ void PathFollower::SetPath(const std::vector<Transform*>& points) {
   }
 }
 
+void PathFollower::SetPathFromChildren(const Transform& parent) {
+  SetPath(parent.children());
+}
+
 Vec3 PathFollower::GetWaypointPosition(int index) const {
   if (waypoints_.empty()) return Vec3(0);
   Waypoint& w = waypoints_[static_cast<std::size_t>(std::clamp(index, 0, waypointCount() - 1))];
@@ -115,8 +119,12 @@ void PathFollower::Advance(float distance, float dt) {
     bool finished = false;
     if (next < 0 || next >= waypointCount()) {
       switch (loop) {
-        case PathLoop::Once: finished = true; break;
-        case PathLoop::Loop: next = direction_ > 0 ? 0 : waypointCount() - 1; break;
+        case PathLoop::Once:
+          finished = true;
+          break;
+        case PathLoop::Loop:
+          next = direction_ > 0 ? 0 : waypointCount() - 1;
+          break;
         case PathLoop::PingPong:
           direction_ = -direction_;
           next = target_ + direction_;

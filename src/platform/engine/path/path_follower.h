@@ -45,6 +45,8 @@ class PathFollower : public Component {
   // Replacing the path stops the follower.
   void SetPath(std::vector<Vec3> points);
   void SetPath(const std::vector<Transform*>& points);
+  // The children of `parent`, in order (a level's path object holding its waypoints).
+  void SetPathFromChildren(const Transform& parent);
   int waypointCount() const { return static_cast<int>(waypoints_.size()); }
   // The position of a waypoint; an index out of range is clamped (the origin for an empty path).
   Vec3 GetWaypointPosition(int index) const;

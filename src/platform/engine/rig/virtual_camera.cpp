@@ -46,7 +46,9 @@ void VirtualCamera::OnEnable() {
   LiveCameras().push_back(this);
 }
 
-void VirtualCamera::OnDisable() { std::erase(LiveCameras(), this); }
+void VirtualCamera::OnDisable() {
+  std::erase(LiveCameras(), this);
+}
 
 VirtualCamera* VirtualCamera::Best(const World& world) {
   VirtualCamera* best = nullptr;

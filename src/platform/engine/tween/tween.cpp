@@ -16,13 +16,15 @@ namespace tween_detail {
 TweenSystem* FindSystem(std::uint32_t serial);
 }
 
-using tween_detail::kNoParent;
 using tween_detail::Kind;
+using tween_detail::kNoParent;
 using tween_detail::Prop;
 
 // ---------------------------------------------------------------- handle queries
 
-TweenSystem* Tween::system() const { return tween_detail::FindSystem(system_); }
+TweenSystem* Tween::system() const {
+  return tween_detail::FindSystem(system_);
+}
 
 bool Tween::IsActive() const {
   TweenSystem* s = system();
@@ -90,7 +92,9 @@ Tween& Tween::SetUpdate(UpdateType type) {
   return Edit([&](auto& r) { r.update = type; });
 }
 
-Tween& Tween::SetUpdate(bool realTime) { return SetUpdate(realTime ? UpdateType::Unscaled : UpdateType::Normal); }
+Tween& Tween::SetUpdate(bool realTime) {
+  return SetUpdate(realTime ? UpdateType::Unscaled : UpdateType::Normal);
+}
 
 Tween& Tween::SetAutoKill(bool autoKill) {
   return Edit([&](auto& r) { r.autoKill = autoKill; });
@@ -150,7 +154,9 @@ Tween& Tween::From(Vec3 value) {
   });
 }
 
-Tween& Tween::From(float value) { return From(Vec3(value, 0, 0)); }
+Tween& Tween::From(float value) {
+  return From(Vec3(value, 0, 0));
+}
 
 // ---------------------------------------------------------------- callbacks
 
@@ -239,7 +245,9 @@ void Tween::Goto(float elapsed, bool andPlay) {
 // ---------------------------------------------------------------- sequences
 
 namespace {
-bool CanNest(TweenSystem* s, const Tween& seq, const Tween& tween) { return s && tween && !(tween == seq); }
+bool CanNest(TweenSystem* s, const Tween& seq, const Tween& tween) {
+  return s && tween && !(tween == seq);
+}
 }  // namespace
 
 Sequence& Sequence::Append(Tween tween) {
@@ -337,7 +345,9 @@ Tween TweenLocalRotation(Transform& t, Quat to, float duration) {
 Tween TweenScale(Transform& t, Vec3 to, float duration) {
   return TweenSystem::Of(t.gameObject().world()).Scale(t, to, duration);
 }
-Tween TweenScale(Transform& t, float uniform, float duration) { return TweenScale(t, Vec3(uniform), duration); }
+Tween TweenScale(Transform& t, float uniform, float duration) {
+  return TweenScale(t, Vec3(uniform), duration);
+}
 
 namespace {
 TweenSystem* CurrentSystem() {
@@ -361,10 +371,10 @@ Tween TweenVec3(std::function<Vec3()> getter, std::function<void(Vec3)> setter, 
   return s ? s->Vector(std::move(getter), std::move(setter), to, duration, link) : Tween();
 }
 
-Tween ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness, bool snapping,
-                    bool fadeOut) {
-  return TweenSystem::Of(t.gameObject().world()).Shake(t, duration, strength, vibrato, randomness, snapping,
-                                                       fadeOut);
+Tween ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness,
+                    bool snapping, bool fadeOut) {
+  return TweenSystem::Of(t.gameObject().world())
+      .Shake(t, duration, strength, vibrato, randomness, snapping, fadeOut);
 }
 
 Sequence NewSequence() {
@@ -372,7 +382,9 @@ Sequence NewSequence() {
   return s ? s->NewSequence() : Sequence();
 }
 
-int KillTweensOf(const Transform& t, bool complete) { return KillTweensOf(t.gameObject(), complete); }
+int KillTweensOf(const Transform& t, bool complete) {
+  return KillTweensOf(t.gameObject(), complete);
+}
 
 namespace {
 // The tween system of the world the object lives in.
@@ -388,7 +400,9 @@ int KillTweensOf(const Object& object, bool complete) {
   return s ? s->KillTweensOf(object.handle(), complete) : 0;
 }
 
-int CountTweensOf(const Transform& t) { return CountTweensOf(t.gameObject()); }
+int CountTweensOf(const Transform& t) {
+  return CountTweensOf(t.gameObject());
+}
 
 int CountTweensOf(const Object& object) {
   TweenSystem* s = SystemOf(object);

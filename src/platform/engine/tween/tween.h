@@ -156,7 +156,8 @@ Tween TweenLocalRotation(Transform& transform, Quat to, float duration);
 Tween TweenScale(Transform& transform, Vec3 to, float duration);
 Tween TweenScale(Transform& transform, float uniform, float duration);
 // Any value behind a getter and a setter (opacity, fill, field of view, animator speed...). With a
-// `link`, the tween dies with that object.
+// `link`, the tween dies with that object: pass the owner whenever the getter or setter reach into a
+// component, or the tween would call them after the component is gone.
 Tween TweenFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
                  const Object* link = nullptr);
 Tween TweenVec3(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 to, float duration,

@@ -60,7 +60,9 @@ bool Fire(Record& r, std::function<void()> Record::*member) {
   return same;
 }
 
-Vec3 Mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 Mix(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 
 double TotalDuration(const Record& r) {
   if (r.duration <= 0) return 0;
@@ -128,7 +130,9 @@ Record& TweenSystem::Allocate(std::uint32_t& slot) {
   return r;
 }
 
-Tween TweenSystem::HandleOf(std::uint32_t slot) const { return Tween(serial_, slot, records_[slot]->generation); }
+Tween TweenSystem::HandleOf(std::uint32_t slot) const {
+  return Tween(serial_, slot, records_[slot]->generation);
+}
 
 Record* TweenSystem::Resolve(const Tween& t) {
   if (t.system_ != serial_ || t.slot_ >= records_.size()) return nullptr;
@@ -136,7 +140,9 @@ Record* TweenSystem::Resolve(const Tween& t) {
   return r.alive && r.generation == t.generation_ ? &r : nullptr;
 }
 
-const Record* TweenSystem::Resolve(const Tween& t) const { return const_cast<TweenSystem*>(this)->Resolve(t); }
+const Record* TweenSystem::Resolve(const Tween& t) const {
+  return const_cast<TweenSystem*>(this)->Resolve(t);
+}
 
 void TweenSystem::Recycle(Record& r) {
   if (r.children.capacity()) {
@@ -369,11 +375,20 @@ void TweenSystem::CaptureStart(Record& r) {
   r.captured = true;
   Transform* t = r.transform;
   switch (r.prop) {
-    case Prop::None: break;
-    case Prop::Position: r.startV = t->position(); break;
-    case Prop::LocalPosition: r.startV = t->localPosition(); break;
-    case Prop::PositionY: r.startV = Vec3(t->position().y, 0, 0); break;
-    case Prop::LocalPositionY: r.startV = Vec3(t->localPosition().y, 0, 0); break;
+    case Prop::None:
+      break;
+    case Prop::Position:
+      r.startV = t->position();
+      break;
+    case Prop::LocalPosition:
+      r.startV = t->localPosition();
+      break;
+    case Prop::PositionY:
+      r.startV = Vec3(t->position().y, 0, 0);
+      break;
+    case Prop::LocalPositionY:
+      r.startV = Vec3(t->localPosition().y, 0, 0);
+      break;
     case Prop::Euler:
     case Prop::LocalEuler: {
       const Quat q = r.prop == Prop::Euler ? t->rotation() : t->localRotation();
@@ -381,11 +396,21 @@ void TweenSystem::CaptureStart(Record& r) {
       r.startV = ToEuler(q);
       break;
     }
-    case Prop::Quaternion: r.startQ = t->rotation(); break;
-    case Prop::LocalQuaternion: r.startQ = t->localRotation(); break;
-    case Prop::Scale: r.startV = t->localScale(); break;
-    case Prop::Float: r.startV = Vec3(r.getF ? r.getF() : 0.0f, 0, 0); break;
-    case Prop::Vector: r.startV = r.getV ? r.getV() : Vec3(0); break;
+    case Prop::Quaternion:
+      r.startQ = t->rotation();
+      break;
+    case Prop::LocalQuaternion:
+      r.startQ = t->localRotation();
+      break;
+    case Prop::Scale:
+      r.startV = t->localScale();
+      break;
+    case Prop::Float:
+      r.startV = Vec3(r.getF ? r.getF() : 0.0f, 0, 0);
+      break;
+    case Prop::Vector:
+      r.startV = r.getV ? r.getV() : Vec3(0);
+      break;
   }
   if (r.fromSet) {
     r.startV = r.fromV;
@@ -436,9 +461,14 @@ void TweenSystem::CaptureStart(Record& r) {
 void TweenSystem::ApplyValue(Record& r, float e) {
   Transform* t = r.transform;
   switch (r.prop) {
-    case Prop::None: break;
-    case Prop::Position: t->SetPosition(Mix(r.startV, r.endV, e)); break;
-    case Prop::LocalPosition: t->SetLocalPosition(Mix(r.startV, r.endV, e)); break;
+    case Prop::None:
+      break;
+    case Prop::Position:
+      t->SetPosition(Mix(r.startV, r.endV, e));
+      break;
+    case Prop::LocalPosition:
+      t->SetLocalPosition(Mix(r.startV, r.endV, e));
+      break;
     case Prop::PositionY: {
       Vec3 p = t->position();
       p.y = LerpUnclamped(r.startV.x, r.endV.x, e);
@@ -477,7 +507,9 @@ void TweenSystem::ApplyValue(Record& r, float e) {
         t->SetLocalRotation(q);
       break;
     }
-    case Prop::Scale: t->SetLocalScale(Mix(r.startV, r.endV, e)); break;
+    case Prop::Scale:
+      t->SetLocalScale(Mix(r.startV, r.endV, e));
+      break;
     case Prop::Float:
       if (r.setF) r.setF(LerpUnclamped(r.startV.x, r.endV.x, e));
       break;

@@ -123,11 +123,13 @@ TEST_F(PathFollowerTest, StartIndexLoopsAndPingPong) {
 }
 
 TEST_F(PathFollowerTest, FollowsWaypointObjectsFacesTheWayAndUsesGameTime) {
-  GameObject& a = world.CreateObject("a");
-  GameObject& b = world.CreateObject("b");
+  GameObject& level = world.CreateObject("path");
+  GameObject& a = world.CreateObject("a", &level.transform());
+  GameObject& b = world.CreateObject("b", &level.transform());
   a.transform().SetPosition({0, 0, 0});
   b.transform().SetPosition({0, 0, 4});
-  path.SetPath(std::vector<Transform*>{&a.transform(), &b.transform()});
+  path.SetPathFromChildren(level.transform());
+  EXPECT_EQ(path.waypointCount(), 2);
   path.faceAlongPath = true;
   path.Start();
   Run(1);

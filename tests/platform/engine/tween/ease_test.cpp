@@ -23,13 +23,16 @@ TEST(Ease, MidValues) {
     float expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.5f, 0.5f},      {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::OutQuad, 0.25f, 0.4375f}, {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::OutQuart, 0.5f, 0.9375f},
-      {Ease::InOutSine, 0.5f, 0.5f},   {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::OutElastic, 0.5f, 1.015625f},
-      {Ease::OutBack, 0.5f, 1.0876975f}, {Ease::InBack, 0.5f, -0.0876975f},
+      {Ease::Linear, 0.5f, 0.5f},          {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},        {Ease::OutQuad, 0.25f, 0.4375f},
+      {Ease::InOutQuad, 0.25f, 0.125f},    {Ease::OutQuart, 0.5f, 0.9375f},
+      {Ease::InOutSine, 0.5f, 0.5f},       {Ease::OutBounce, 0.5f, 0.765625f},
+      {Ease::OutElastic, 0.5f, 1.015625f}, {Ease::OutBack, 0.5f, 1.0876975f},
+      {Ease::InBack, 0.5f, -0.0876975f},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5f) << "ease " << static_cast<int>(c.ease) << " at " << c.t;
+    EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5f)
+        << "ease " << static_cast<int>(c.ease) << " at " << c.t;
 }
 
 TEST(Ease, BackAndElasticOvershootThenSettle) {

@@ -29,11 +29,11 @@ TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbackTiming) {
   float a = 0, b = 0, c = 0, d = 0;
   std::vector<float> calls;
   Sequence s = NewSequence();
-  s.Append(Linear(a, 1, 1))                        // 0 .. 1
-      .Join(Linear(b, 1, 0.5f))                    // 0 .. 0.5
-      .AppendInterval(0.5f)                        // 1 .. 1.5
-      .Append(Linear(c, 1, 0.5f))                  // 1.5 .. 2
-      .Insert(0.25f, Linear(d, 1, 0.5f))           // 0.25 .. 0.75
+  s.Append(Linear(a, 1, 1))               // 0 .. 1
+      .Join(Linear(b, 1, 0.5f))           // 0 .. 0.5
+      .AppendInterval(0.5f)               // 1 .. 1.5
+      .Append(Linear(c, 1, 0.5f))         // 1.5 .. 2
+      .Insert(0.25f, Linear(d, 1, 0.5f))  // 0.25 .. 0.75
       .InsertCallback(0.75f, [&] { calls.push_back(d); })
       .AppendCallback([&] { calls.push_back(c); });  // at 2
   EXPECT_FLOAT_EQ(s.Duration(), 2);
@@ -42,8 +42,8 @@ TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbackTiming) {
     float time, a, b, c, d;
   };
   const Expect table[] = {
-      {0.25f, 0.25f, 0.5f, 0, 0},  {0.5f, 0.5f, 1, 0, 0.5f}, {1.0f, 1, 1, 0, 1},
-      {1.5f, 1, 1, 0, 1},          {1.75f, 1, 1, 0.5f, 1},  {2.0f, 1, 1, 1, 1},
+      {0.25f, 0.25f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0, 0.5f}, {1.0f, 1, 1, 0, 1},
+      {1.5f, 1, 1, 0, 1},         {1.75f, 1, 1, 0.5f, 1},   {2.0f, 1, 1, 1, 1},
   };
   float now = 0;
   for (const Expect& e : table) {
@@ -109,6 +109,17 @@ TEST_F(SequenceTest, KillingASequenceStopsItWhereItIs) {
   EXPECT_FALSE(s);
   EXPECT_FALSE(inner);
   EXPECT_EQ(tweens.activeCount(), 0);
+
+  // Killed with completion: every nested tween jumps to its end and the completion runs once.
+  float b = 0, c = 0;
+  Sequence t = NewSequence();
+  t.Append(Linear(b, 1, 1)).Append(Linear(c, 2, 1)).OnComplete([&] { ++completed; });
+  Run(0.5f);
+  t.Kill(true);
+  EXPECT_FLOAT_EQ(b, 1);
+  EXPECT_FLOAT_EQ(c, 2);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FALSE(t);
 }
 
 TEST_F(SequenceTest, RestartAndYoyoLoopsOfASequence) {

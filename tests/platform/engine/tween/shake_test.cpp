@@ -57,7 +57,8 @@ TEST(Shake, FadesOutAndIsTheSameForTheSameSeed) {
   // Without fading, late shakes are as strong as early ones.
   const std::vector<Vec3> flat = Record(42, {0, 0, 0}, 1, 1, 20, false, false);
   float flatLate = 0;
-  for (std::size_t i = flat.size() * 3 / 4; i + 1 < flat.size(); ++i) flatLate = std::max(flatLate, glm::length(flat[i]));
+  for (std::size_t i = flat.size() * 3 / 4; i + 1 < flat.size(); ++i)
+    flatLate = std::max(flatLate, glm::length(flat[i]));
   EXPECT_GT(flatLate, 0.5f);
 }
 

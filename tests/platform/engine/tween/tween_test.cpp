@@ -174,6 +174,30 @@ TEST_F(TweenTest, RewindInsideItsOwnCompletionRestoresTheStartAndKeepsTheTween) 
   EXPECT_FALSE(fade);
 }
 
+TEST_F(TweenTest, GotoAndOnStartAfterTheDelay) {
+  int starts = 0, completed = 0;
+  Tween tw = TweenLocalPosition(t(), {8, 0, 0}, 1)
+                 .SetEase(Ease::Linear)
+                 .SetDelay(0.5f)
+                 .OnStart([&] { ++starts; })
+                 .OnComplete([&] { ++completed; });
+  Run(0.375f);
+  EXPECT_EQ(starts, 0);
+  Run(0.25f);
+  EXPECT_EQ(starts, 1);
+  tw.Goto(0.5f);
+  EXPECT_FLOAT_EQ(t().localPosition().x, 4);
+  EXPECT_FALSE(tw.IsPlaying());
+  Run(0.5f);
+  EXPECT_FLOAT_EQ(t().localPosition().x, 4);
+  tw.Goto(0.75f, true);
+  Run(0.25f);
+  EXPECT_FLOAT_EQ(t().localPosition().x, 8);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FALSE(tw);
+}
+
 TEST_F(TweenTest, PauseAndPlay) {
   Tween tw = TweenLocalPosition(t(), {4, 0, 0}, 1).SetEase(Ease::Linear);
   Run(0.25f);
@@ -194,7 +218,8 @@ class Fader : public Component {
 
 TEST_F(TweenTest, TweensDieSilentlyWithTheirTarget) {
   int callbacks = 0;
-  Tween move = TweenLocalPosition(t(), {4, 0, 0}, 1).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
+  Tween move =
+      TweenLocalPosition(t(), {4, 0, 0}, 1).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
   GameObject& ui = world.CreateObject("ui");
   Fader& fader = ui.AddComponent<Fader>();
   int sets = 0;
@@ -332,11 +357,10 @@ TEST_F(TweenTest, HandlesOutliveTheirWorldSafely) {
 TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
   float a = 0, b = 0;
   Tween second;
-  Tween first = TweenFloat([&] { return a; }, [&](float v) { a = v; }, 1, 0.5f)
-                    .SetEase(Ease::Linear)
-                    .OnComplete([&] {
-                      second = TweenFloat([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).SetEase(Ease::Linear);
-                    });
+  Tween first =
+      TweenFloat([&] { return a; }, [&](float v) { a = v; }, 1, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+        second = TweenFloat([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).SetEase(Ease::Linear);
+      });
   Tween killer;
   killer = TweenFloat([] { return 0.0f; }, [](float) {}, 1, 1).OnUpdate([&] { killer.Kill(); });
   Run(0.5f);
