@@ -1,0 +1,197 @@
+#include "characters/basic_movement.h"
+
+#include "characters/enemy.h"
+#include "characters/head_controller.h"
+#include "game/game_manager.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
+#include "player/camera_shake.h"
+#include "web/object_pooler_custom.h"
+//LINK #include "platform/engine/physics/rigidbody.h"
+//LINK #include "platform/engine/render/particle_system.h"
+
+namespace {
+
+GameManager* Manager() { return GameManager::instance.get(); }
+
+}  // namespace
+
+void BasicMovement::OnCreate() {
+  //LINK gather rigid bodies
+  if (!animator) animator = gameObject().GetComponent<engine::Animator>();
+}
+
+bool BasicMovement::LightningOn() const {
+  GameManager* gm = Manager();
+  return gm && gm->isLightPowerUpOn;
+}
+
+bool BasicMovement::Annoying() const { return mainController && mainController->Annoying; }
+
+bool BasicMovement::IfIsGrabbingTutorial() const { return mainController && mainController->isGrabbingTutorial; }
+
+void BasicMovement::OnUpdate() {
+  if (!target || Annoying()) return;
+  engine::Vec3 look = target->transform().position() - transform().position();
+  look.y = 0;
+  if (engine::Magnitude(look) < engine::kEpsilonNormal) return;
+  transform().SetRotation(engine::LookRotation(look, engine::Up()));
+}
+
+void BasicMovement::OnPhysicsStep() {
+  if (isHostage) return;
+  GameManager* gm = Manager();
+  if (gm && gm->isGameover) return;
+  if (!target || !canMove) return;
+  if (engine::Distance(transform().position(), target->transform().position()) <= stoppingDistance) {
+    SwitchMovement(false);
+    Attack();
+  }
+}
+
+void BasicMovement::SwitchMovement(bool status) {
+  if (Annoying()) return;
+  canMove = status;
+  if (animator) animator->SetBool(body_anim::kWalk, status);
+}
+
+void BasicMovement::Attack() {
+  if (animator) animator->SetTrigger(body_anim::kAttack);
+}
+
+void BasicMovement::AttackHit() {
+  if (mainController) mainController->OnAttackEvent();
+}
+
+void BasicMovement::ReduceHealth(int damage) {
+  engine::Log::Info("Flow : Basic Movement : Reduce Health");
+  if (Enemy* enemy = mainController.get()) {
+    enemy->StopFocus();
+    enemy->SwitchTutorialHint(false);
+    enemy->ChangeExpressions(expression::hit);
+  }
+  totalHealth -= damage;
+  if (isHostage) {
+    engine::Log::Error("Levelfail  , hostage");
+    if (GameManager* gm = Manager()) StartRoutine(gm->GameOver(false));
+  }
+  if (totalHealth <= 0) {
+    Die();
+  } else if (mainController) {
+    mainController->HitSound();
+  }
+}
+
+void BasicMovement::Die() {
+  if (isDead) return;
+  if (Annoying()) {
+    if (CameraShake::Main) CameraShake::Main->Shake();
+    HeadController::LookAt(transform().position());
+  }
+  if (LightningOn()) {
+    //LINK if (mainController && mainController->currentEffect) mainController->currentEffect->Play();
+    if (animator) animator->SetTrigger(body_anim::kCurrent);
+    Invoke("DeadState", currentDeathDelay, [this] { DeadState(); });
+    return;
+  }
+  engine::Log::Info("Flow : Basic Movement : Die");
+  DeadState();
+}
+
+void BasicMovement::DeadState() {
+  engine::Log::Info("Flow : Basic Movement : Dead State");
+  Enemy* enemy = mainController.get();
+  //LINK if (enemy && enemy->currentEffect) enemy->currentEffect->Stop();
+  if (enemy) enemy->StopFocus();
+  isDead = true;
+  if (enemy) enemy->SwitchTutorialHint(false);
+  if (!LightningOn()) SwitchMovement(false);
+  if (animator && animator->enabled()) animator->SetTrigger(body_anim::kDeath);
+  if (enemy) enemy->OnDeathEvent();
+}
+
+void BasicMovement::Rekt() {
+  //LINK every body dynamic at rest
+}
+
+bool BasicMovement::IsAnimated() const { return true; }
+
+engine::Vec3 BasicMovement::CenterPosition() const { return transform().position(); }
+
+void BasicMovement::SetAnimated(bool animated) { (void)animated; }
+
+void BasicMovement::StandUp() { standUpPending_ = false; }
+
+void BasicMovement::SetGrabbedStatus(bool status) {
+  isGrabbed = status;
+  Enemy* enemy = mainController.get();
+  if (!status) {
+    if (enemy) enemy->SwitchTutorialHint(false);
+    return;
+  }
+  hasBeenGrabbed = true;
+  if (enemy) {
+    enemy->isGrabbingTutorial = false;
+    enemy->isTutorialEnemy = false;
+    enemy->SwitchTutorialHint(true);
+  }
+  StartRoutine(ReleaseTutorial(releaseTutorialDelay));
+}
+
+engine::Routine BasicMovement::ReleaseTutorial(float delay) {
+  co_await engine::WaitSeconds{delay};
+  if (Enemy* enemy = mainController.get()) {
+    enemy->SwitchTutorialHint(false);
+    enemy->SwitchTutorialHint(true);
+  }
+}
+
+void BasicMovement::TurnOffGrabbingTutorial() {
+  if (Enemy* enemy = mainController.get()) {
+    enemy->isGrabbingTutorial = false;
+    enemy->isTutorialEnemy = false;
+  }
+}
+
+void BasicMovement::SwitchGrounded(bool status) { isGrounded = status; }
+
+void BasicMovement::SwitchGrounded(bool status, engine::Vec3 collisionPosition) {
+  isGrounded = status;
+  if (!status || !hasBeenGrabbed || isGrabbed) return;
+  ReduceHealth(landingDamage);
+  ShowBloodParticles(collisionPosition);
+  if (mainController) mainController->HitSound();
+  hasBeenGrabbed = false;
+}
+
+void BasicMovement::ShowBloodParticles(engine::Vec3 position) {
+  if (!objectsPooler) return;
+  engine::GameObject* blood = objectsPooler->GetPooledObject(kBloodPool);
+  if (!blood) return;
+  blood->transform().SetPosition(position);
+  blood->SetActive(true);
+}
+
+void BasicMovement::Resume() {
+  if (isDead) return;
+  Enemy* enemy = mainController.get();
+  if (!enemy) return;
+  enemy->ChangeExpressions(expression::idle);
+  if (enemy->isTutorialHeadshotEnemy) {
+    enemy->StartFocus();
+  } else {
+    enemy->SwitchTutorialHint(true);
+  }
+  if (!enemy->isTutorialEnemy && !canMove) SwitchMovement(true);
+}
+
+void BasicMovement::OnAnimationEvent(const engine::AnimationEvent& event) {
+  if (event.name == body_anim::kAttackHit) {
+    AttackHit();
+  } else if (event.name == body_anim::kResume) {
+    Resume();
+  } else if (event.name == body_anim::kDeathEnd) {
+    Rekt();
+  }
+}

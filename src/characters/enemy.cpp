@@ -1,0 +1,154 @@
+#include "characters/enemy.h"
+
+#include "characters/basic_movement.h"
+#include "game/game_manager.h"
+#include "game/level_info.h"
+#include "game/services_link.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/tween/tween.h"
+#include "player/focus_on_object.h"
+#include "player/player_controller.h"
+#include "web/grapple_base.h"
+//LINK #include "platform/engine/render/mesh_renderer.h"
+//LINK #include "platform/engine/render/particle_system.h"
+//LINK #include "ui/sfx_controller.h"
+//LINK #include "ui/tutorial.h"
+//LINK #include "ui/ui_manager.h"
+
+void BodyType::Activate(int skinIndex, engine::Ref<BasicMovement>& movementController,
+                        engine::Ref<engine::MeshRenderer>& bodyRenderer) {
+  if (skinIndex < 0 || skinIndex >= static_cast<int>(_skins.size())) skinIndex = 0;
+  if (_body) {
+    _body->SetActive(true);
+    movementController = _body->GetComponent<BasicMovement>();
+  }
+  for (int i = 0; i < static_cast<int>(_skins.size()); ++i)
+    if (_skins[i]) _skins[i]->SetActive(i == skinIndex);
+  //LINK if (skinIndex < static_cast<int>(_skins.size()) && _skins[skinIndex]) bodyRenderer = _skins[skinIndex]->GetComponent<engine::MeshRenderer>();
+  (void)bodyRenderer;
+}
+
+void BodyType::Deactivate() {
+  if (_body) _body->SetActive(false);
+  for (auto& skin : _skins)
+    if (skin) skin->SetActive(false);
+}
+
+void Enemy::Init(engine::Transform* newTarget, LevelInfo* newLevel, GameManager* newGameManager) {
+  target = newTarget ? &newTarget->gameObject() : nullptr;
+  level = newLevel;
+  gameManager = newGameManager;
+  BasicMovement* body = movementController.get();
+  if (!body) return;
+  body->mainController = this;
+  body->target = target;
+  body->stoppingDistance = stoppingDistance;
+  body->moveSpeed = moveSpeed;
+  body->totalHealth = health;
+  body->objectsPooler = gameManager ? gameManager->objectPooler : engine::Ref<ObjectPoolerCustom>();
+}
+
+void Enemy::StartAttack() {
+  BasicMovement* body = movementController.get();
+  if (body) body->isActivated = true;
+  if (isTutorialEnemy) return;
+  currentState = state::attack;
+  if (body) body->SwitchMovement(true);
+}
+
+void Enemy::OnAttackEvent() {
+  if (gameManager && gameManager->isLightPowerUpOn) {
+    if (movementController && movementController->animator)
+      movementController->animator->SetTrigger(body_anim::kCurrent);
+    //LINK if (currentEffect) currentEffect->Play();
+    Invoke("CurrentDeath", currentDeathDelay, [this] { CurrentDeath(); });
+    engine::Log::Info("Shock On");
+    return;
+  }
+  HitSound();
+  //LINK if (gameManager && gameManager->uiManager) gameManager->uiManager->ShowHitEffect();
+  ServicesLink::ShowInterstitial("LevelFailed", false);
+  if (level) level->OnPlayerDeath();
+}
+
+void Enemy::CurrentDeath() {
+  if (movementController) movementController->Die();
+  //LINK if (currentEffect) currentEffect->Stop();
+}
+
+void Enemy::OnDeathEvent() {
+  engine::Log::Info("Flow : Enemy : On Death Event");
+  _onDie.Invoke();
+  //LINK if (gameManager && gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::onEnemyDeath, 0.75f, HapticFeedback::RigidImpact);
+  ChangeBodyColor();
+  ChangeExpressions(expression::dead);
+  currentState = state::dead;
+  if (level) level->RemoveEnemyFromList(this);
+  if (gameObject().activeInHierarchy()) StartRoutine(CheckpointDelay());
+  if (target && LookAtTarget)
+    if (auto* player = target->GetComponent<PlayerController>()) player->RemoveTarget(LookAtTarget.get());
+}
+
+engine::Routine Enemy::CheckpointDelay() {
+  engine::Log::Info("Flow : Enemy : Checkpoint Delay");
+  if (Annoying) {
+    co_await engine::WaitWhile{[] {
+      auto* shooter = engine::World::Current().FindComponent<GrappleBase>();
+      return shooter && shooter->isHolding;
+    }};
+  } else {
+    co_await engine::WaitSeconds{checkpointDelay};
+  }
+  if (level) level->InspectCheckpoint();
+}
+
+void Enemy::ChangeExpressions(expression tempExpression) {
+  if (Annoying || tempExpression == currentExpression) return;
+  const auto index = [this](expression e) { return static_cast<std::size_t>(e); };
+  if (index(currentExpression) < allExpressions.size() && allExpressions[index(currentExpression)])
+    allExpressions[index(currentExpression)]->SetActive(false);
+  currentExpression = tempExpression;
+  if (index(tempExpression) < allExpressions.size() && allExpressions[index(tempExpression)])
+    allExpressions[index(tempExpression)]->SetActive(true);
+}
+
+void Enemy::ChangeBodyColor() {
+  //LINK greyscale through property blocks
+}
+
+void Enemy::HitSound() {
+  //LINK if (gameManager && gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::hit, 0.5f);
+}
+
+engine::GameObject* Enemy::GetLookAtTarget() const { return LookAtTarget.get(); }
+
+void Enemy::SwitchTutorialHint(bool status) {
+  if (!tutorialHint) return;
+  (void)status;
+  //LINK if (status) tutorialHint->ShowTutorialHint(); else tutorialHint->CloseTutorialHint();
+}
+
+void Enemy::InitFocusObject(engine::GameObject* focusPanel) {
+  if (!GetFocus()) return;
+  if (focusPanel) focusPanel->SetActive(true);
+}
+
+void Enemy::StartFocus() {
+  SwitchTutorialHint(true);
+  if (FocusOnObject* focus = GetFocus()) {
+    focus->StartFocus();
+    engine::Log::Info("focusing");
+  }
+}
+
+void Enemy::StopFocus() {
+  if (FocusOnObject* focus = GetFocus()) focus->StopFocus();
+}
+
+void Enemy::AfterHitHurdle() {
+  engine::TweenPositionY(transform(), groundLevelY, 0.2f);
+}
+
+FocusOnObject* Enemy::GetFocus() const { return gameObject().GetComponentInChildren<FocusOnObject>(true); }

@@ -1,0 +1,14 @@
+#include "game/chest_manager.h"
+
+#include "game/services_link.h"
+#include "platform/engine/anim/animator.h"
+//LINK #include "platform/engine/render/particle_system.h"
+
+void ChestManager::OpenChest() {
+  if (chestAnimator) chestAnimator->SetTrigger("Unlock");
+  ServicesLink::ShowInterstitial("LevelComplete", false);
+}
+
+void ChestManager::PlayParticles() {
+  //LINK for (auto& p : chestParticles) if (p) p->Play();
+}

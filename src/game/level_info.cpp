@@ -1,0 +1,142 @@
+#include "game/level_info.h"
+
+#include <algorithm>
+
+#include "game/chest_manager.h"
+#include "game/game_manager.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
+//LINK #include "characters/enemy.h"
+//LINK #include "characters/hostage.h"
+//LINK #include "player/player_controller.h"
+//LINK #include "player/focus_panel.h"
+//LINK #include "ui/sfx_controller.h"
+#include "platform/engine/tween/tween.h"
+
+void LevelInfo::Init(GameManager* manager) {
+  gameManager = manager;
+  InitCheckpoints();
+}
+
+void LevelInfo::InitEnemy(Enemy& enemy, bool tutorialSteps) {
+  //LINK engine::Transform* target = gameManager && gameManager->playerController ? &gameManager->playerController->transform() : nullptr;
+  //LINK enemy.Init(target, this, gameManager.get());
+  if (!tutorialSteps || !isTutorial) return;
+  //LINK engine::GameObject* panel = gameManager && gameManager->focusPanel ? &gameManager->focusPanel->gameObject() : nullptr;
+  //LINK enemy.InitFocusObject(panel);
+  //LINK enemy.StartFocus();
+  (void)enemy;
+}
+
+void LevelInfo::InitCheckpoints() {
+  for (Checkpoint& checkpoint : totalCheckpoints)
+    for (auto& enemy : checkpoint.enemies)
+      if (enemy) InitEnemy(*enemy, true);
+}
+
+void LevelInfo::InitCheckpoint(int checkpointIndex) {
+  if (checkpointIndex < 0 || checkpointIndex >= static_cast<int>(totalCheckpoints.size())) return;
+  for (auto& enemy : totalCheckpoints[checkpointIndex].enemies)
+    if (enemy) InitEnemy(*enemy, false);
+}
+
+void LevelInfo::StartCheckpoint() {
+  const int count = static_cast<int>(totalCheckpoints.size());
+  if (count >= 2 && currentCheckpoint == count - 1 && treasureChest) treasureChest->OpenChest();
+  if (currentCheckpoint < 0 || currentCheckpoint >= count) return;
+  // A copy: waking an enemy may kill it, and a death takes it out of the list.
+  std::vector<engine::Ref<Enemy>> enemies = totalCheckpoints[currentCheckpoint].enemies;
+  for (auto& enemy : enemies) {
+    if (!enemy) continue;
+    //LINK if (gameManager && gameManager->playerController) gameManager->playerController->AddTarget(enemy->LookAtTarget.get());
+    //LINK enemy->StartAttack();
+    //LINK if (isTutorial) enemy->StartFocus();
+  }
+}
+
+void LevelInfo::InspectCheckpoint() {
+  engine::Log::Info("Flow : Level Info : Inspect Checkpoint");
+  if (ifCheckpointCleared()) MovePlayerToNextCheckpoint();
+}
+
+void LevelInfo::MovePlayerToNextCheckpoint() {
+  if (!gameManager || gameManager->isGameover) return;
+  //LINK if (gameManager->playerController) gameManager->playerController->ResumePlayer();
+}
+
+bool LevelInfo::ifCheckpointCleared() {
+  engine::Log::Info("Flow /: Level Info /: If Checkpoint Cleared");
+  const int count = static_cast<int>(totalCheckpoints.size());
+  // No checkpoint at this index counts as an empty one.
+  const bool inRange = currentCheckpoint >= 0 && currentCheckpoint < count;
+  if (!inRange || totalCheckpoints[currentCheckpoint].enemies.empty()) {
+    if (gameManager) gameManager->isLevelComplete = true;
+    ifAllCheckpointsCleared();
+    return true;
+  }
+  for (auto& enemy : totalCheckpoints[currentCheckpoint].enemies) {
+    (void)enemy;
+    //LINK if (enemy && enemy->currentState != state::dead) return false;
+  }
+  ifAllCheckpointsCleared();
+  return true;
+}
+
+void LevelInfo::ifAllCheckpointsCleared() {
+  const int count = static_cast<int>(totalCheckpoints.size());
+  if (currentCheckpoint >= count - 1) {
+    engine::Log::Info("Flow : Level Info : If All Checkpoints Cleared");
+    StartRoutine(GameComplete());
+    return;
+  }
+  Checkpoint& checkpoint = totalCheckpoints[currentCheckpoint];
+  if (checkpoint.Hostage) {
+    lastCheckPoint = currentCheckpoint;
+    //LINK checkpoint.Hostage->HappyMoodOn();
+    if (!gameManager || !gameManager->hostageHitWeb) Invoke("HostagesFinalPos", 4.0f, [this] { HostagesFinalPos(); });
+  }
+  currentCheckpoint += 1;
+}
+
+engine::Routine LevelInfo::GameComplete() {
+  const bool annoying = gameManager && gameManager->Annoying;
+  if (!annoying) {
+    co_await engine::WaitSeconds{1.7f};
+    for (Checkpoint& checkpoint : totalCheckpoints) {
+      (void)checkpoint;
+      //LINK if (checkpoint.Hostage) StartRoutine(checkpoint.Hostage->MoveToHeli());
+    }
+    co_await engine::WaitSeconds{1.0f};
+  } else {
+    engine::Log::Info("Flow : Level Info : Game Complete");
+    //LINK if (gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::complete, 0.75f, HapticFeedback::Success);
+    co_await engine::WaitSeconds{1.0f};
+  }
+  if (gameManager) StartRoutine(gameManager->GameOver(true));
+}
+
+void LevelInfo::RemoveEnemyFromList(Enemy* enemy) {
+  if (currentCheckpoint < 0 || currentCheckpoint >= static_cast<int>(totalCheckpoints.size())) return;
+  auto& enemies = totalCheckpoints[currentCheckpoint].enemies;
+  auto it = std::find_if(enemies.begin(), enemies.end(), [enemy](const engine::Ref<Enemy>& e) { return e.get() == enemy; });
+  if (it != enemies.end()) enemies.erase(it);
+}
+
+void LevelInfo::OnPlayerDeath() {
+  if (gameManager) StartRoutine(gameManager->GameOver(false));
+}
+
+void LevelInfo::HeliCopterFly() {
+  if (!helicopter) return;
+  engine::TweenLocalPositionY(helicopter->transform(), 15.0f, 3.0f).SetEase(engine::Ease::Linear);
+}
+
+void LevelInfo::HostagesFinalPos() {
+  if (lastCheckPoint < 0 || lastCheckPoint >= static_cast<int>(totalCheckpoints.size())) return;
+  auto& hostage = totalCheckpoints[lastCheckPoint].Hostage;
+  if (!hostage) return;
+  //LINK engine::GameObject& object = hostage->gameObject();
+  //LINK object.SetActive(false);
+  //LINK if (hostage->pos) object.transform().SetPosition(hostage->pos->position());
+}

@@ -1,0 +1,38 @@
+// Dresses the scene for a level's sky option: the sky material's colour ramp and the fog colour.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/object.h"
+#include "game/gradient.h"
+
+namespace engine {
+class GameObject;
+class Material;
+}  // namespace engine
+
+class MultiEnv : public engine::Component {
+ public:
+  std::shared_ptr<engine::Material> SkyMat;
+  std::vector<Gradient> skys;
+  std::vector<engine::Ref<engine::GameObject>> Environments;
+  int currentIndex = 0;
+  engine::Ref<engine::GameObject> Sun;
+  engine::Ref<engine::GameObject> Sparkle;
+  bool setatStart = false;
+  engine::Ref<engine::GameObject> o;
+
+  static constexpr int kRampWidth = 128;
+  static constexpr int kRampHeight = 2;
+
+  void Set(int index);
+  void Set(const Gradient& color, bool disableEnvironment);
+
+ protected:
+  void OnStart() override;
+
+ private:
+  void ApplyRampAndFog(const Gradient& gradient);
+};

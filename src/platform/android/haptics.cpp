@@ -1,0 +1,50 @@
+#include "platform/android/haptics.h"
+
+#include <string>
+
+#include "platform/engine/log/log.h"
+
+namespace android {
+
+namespace {
+
+std::shared_ptr<Haptics>& Installed() {
+  static std::shared_ptr<Haptics> haptics;
+  return haptics;
+}
+
+}  // namespace
+
+const char* HapticName(HapticFeedback kind) {
+  switch (kind) {
+    case HapticFeedback::Selection: return "Selection";
+    case HapticFeedback::Success: return "Success";
+    case HapticFeedback::Warning: return "Warning";
+    case HapticFeedback::Failure: return "Failure";
+    case HapticFeedback::LightImpact: return "LightImpact";
+    case HapticFeedback::MediumImpact: return "MediumImpact";
+    case HapticFeedback::HeavyImpact: return "HeavyImpact";
+    case HapticFeedback::RigidImpact: return "RigidImpact";
+    case HapticFeedback::SoftImpact: return "SoftImpact";
+    case HapticFeedback::None: return "None";
+  }
+  return "Unknown";
+}
+
+Haptics& Haptics::Current() {
+  auto& h = Installed();
+  if (!h) h = std::make_shared<DesktopHaptics>();
+  return *h;
+}
+
+void Haptics::Install(std::shared_ptr<Haptics> haptics) { Installed() = std::move(haptics); }
+
+void DesktopHaptics::Trigger(HapticFeedback kind) {
+  if (kind == HapticFeedback::None) return;
+  ++count_;
+  last_ = kind;
+  engine::Log::Info(std::string("Haptic: ") + HapticName(kind));
+  triggered.Invoke(kind);
+}
+
+}  // namespace android

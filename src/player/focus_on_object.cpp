@@ -1,0 +1,91 @@
+#include "player/focus_on_object.h"
+
+#include "game/game_manager.h"
+#include "game/level_info.h"
+#include "game/level_manager.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/ui/ui_rect.h"
+#include "player/focus_panel.h"
+#if __has_include("platform/engine/render/camera.h")
+#include "platform/engine/render/camera.h"
+#define WEBFLING_HAS_CAMERA 1
+#endif
+
+namespace {
+
+FocusPanel* ScenePanel() {
+  GameManager* gm = GameManager::instance.get();
+  return gm ? gm->focusPanel.get() : nullptr;
+}
+
+}  // namespace
+
+bool FocusOnObject::IsTutorialLevel() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->levelManager) return false;
+  LevelInfo* level = gm->levelManager->currentLevel.get();
+  return level && level->isTutorial;
+}
+
+void FocusOnObject::OnStart() {
+  if (otherThanEnemy) StartFocus();
+}
+
+void FocusOnObject::StartFocus() {
+  if (!IsTutorialLevel()) return;
+  FocusPanel* panel = ScenePanel();
+  FocusPanelObject = panel ? &panel->gameObject() : nullptr;
+  if (FocusPanelObject) FocusPanelObject->SetActive(true);
+  isActive = true;
+  canFocus = true;
+  if (panel) {
+    panel->SetText(Title);
+    panel->SetCustomWidthHeight(focusSize.x, focusSize.y);
+  }
+  if (autoDisable) {
+    if (panel) panel->SetStaticTitle({0, 0});
+    StartRoutine(StopFocusAfterDelay());
+  }
+}
+
+void FocusOnObject::StopFocus() {
+  if (!IsTutorialLevel()) return;
+  isActive = false;
+  canFocus = false;
+  if (FocusPanelObject) {
+    FocusPanelObject->SetActive(false);
+    if (auto* panel = FocusPanelObject->GetComponent<FocusPanel>()) panel->ResetTitle();
+  }
+  SetEnabled(false);
+  engine::Log::Info("StopFocus");
+}
+
+engine::Routine FocusOnObject::StartFocusWithDelay(float delay) {
+  co_await engine::WaitSeconds{delay};
+  StartFocus();
+}
+
+engine::Routine FocusOnObject::StopFocusAfterDelay() {
+  co_await engine::WaitSeconds{autoDisableTime};
+  StopFocus();
+}
+
+void FocusOnObject::OnLateUpdate() {
+  if (canFocus && IsTutorialLevel()) OnFocus();
+}
+
+void FocusOnObject::OnFocus() {
+#ifdef WEBFLING_HAS_CAMERA
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const engine::Vec3 world = (focusTarget ? focusTarget->transform() : transform()).position() + Offset;
+  screenPos = camera->WorldToScreenPoint(world);
+#endif
+  engine::GameObject* panel = FocusPanelObject.get();
+  if (!panel) return;
+  if (auto* rect = panel->GetComponent<engine::UiRect>())
+    rect->SetScreenPosition({screenPos.x, screenPos.y});
+  else
+    panel->transform().SetPosition(screenPos);
+}

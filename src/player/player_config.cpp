@@ -1,0 +1,219 @@
+#include "player/player_config.h"
+
+#include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/core/resources.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/path/path_follower.h"
+#include "player/fixed_touch_field.h"
+#include "player/focus_on_object.h"
+#include "player/movement_controller.h"
+#include "player/player_controller.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+struct Reader {
+  const std::string& file;
+
+  void Bad(const std::string& key, const std::string& why) const {
+    engine::Log::Error("Player Config : " + file + ": " + key + ": " + why + "; the default is kept");
+  }
+
+  void Number(const json& section, const std::string& prefix, const char* key, float min, float max,
+              float& out) const {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_number()) return Bad(prefix + key, "must be a number");
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || v < min || v > max)
+      return Bad(prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    out = static_cast<float>(v);
+  }
+
+  void Whole(const json& section, const std::string& prefix, const char* key, int min, int max, int& out) const {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_number_integer()) return Bad(prefix + key, "must be a whole number");
+    const long long v = it->get<long long>();
+    if (v < min || v > max)
+      return Bad(prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    out = static_cast<int>(v);
+  }
+
+  void Flag(const json& section, const std::string& prefix, const char* key, bool& out) const {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_boolean()) return Bad(prefix + key, "must be true or false");
+    out = it->get<bool>();
+  }
+
+  // [x, y] of numbers in [min, max].
+  void Pair(const json& section, const std::string& prefix, const char* key, float min, float max,
+            engine::Vec2& out) const {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+      return Bad(prefix + key, "must be a pair of numbers [x, y]");
+    const double x = (*it)[0].get<double>(), y = (*it)[1].get<double>();
+    if (!std::isfinite(x) || !std::isfinite(y) || x < min || x > max || y < min || y > max)
+      return Bad(prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    out = {static_cast<float>(x), static_cast<float>(y)};
+  }
+
+  // "#rrggbb" or [r, g, b] with components in [0, 1].
+  bool Colour(const json& value, const std::string& path, engine::Color& out) const {
+    if (value.is_string()) {
+      const std::string t = value.get<std::string>();
+      if (t.size() == 7 && t[0] == '#') {
+        unsigned rgb = 0;
+        bool ok = true;
+        for (std::size_t i = 1; i < 7 && ok; ++i) {
+          const char c = t[i];
+          const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+          ok = d >= 0;
+          rgb = rgb * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
+        }
+        if (ok) {
+          out = {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1};
+          return true;
+        }
+      }
+    } else if (value.is_array() && value.size() == 3) {
+      float c[3];
+      bool ok = true;
+      for (int i = 0; i < 3 && ok; ++i) {
+        ok = value[i].is_number() && std::isfinite(value[i].get<double>()) && value[i].get<double>() >= 0 &&
+             value[i].get<double>() <= 1;
+        if (ok) c[i] = value[i].get<float>();
+      }
+      if (ok) {
+        out = {c[0], c[1], c[2], 1};
+        return true;
+      }
+    }
+    Bad(path, "must be a colour \"#rrggbb\" or [r, g, b] in [0, 1]");
+    return false;
+  }
+
+  const json* Section(const json& doc, const char* key) const {
+    auto it = doc.find(key);
+    if (it == doc.end()) return nullptr;
+    if (!it->is_object()) {
+      Bad(key, "must be an object");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  std::optional<HeroSkinDef> Skin(const json& entry, const std::string& path) const {
+    if (!entry.is_object()) {
+      Bad(path, "must be an object; the skin is left out");
+      return std::nullopt;
+    }
+    HeroSkinDef def;
+    auto name = entry.find("name");
+    if (name == entry.end() || !name->is_string() || name->get<std::string>().empty()) {
+      Bad(path + ".name", "must be a non-empty text; the skin is left out");
+      return std::nullopt;
+    }
+    def.name = name->get<std::string>();
+    const std::pair<const char*, engine::Color*> colours[] = {{"suit", &def.palette.suit},
+                                                              {"accent", &def.palette.accent},
+                                                              {"skin", &def.palette.skin},
+                                                              {"eyes", &def.palette.eyes}};
+    for (auto [key, colour] : colours) {
+      auto it = entry.find(key);
+      if (it != entry.end()) Colour(*it, path + "." + key, *colour);
+    }
+    Flag(entry, path + ".", "mask", def.mask);
+    Flag(entry, path + ".", "gauntlets", def.gauntlets);
+    return def;
+  }
+};
+
+}  // namespace
+
+PlayerConfig PlayerConfig::FromText(const std::string& file, const std::string& text) {
+  PlayerConfig c;
+  const Reader r{file};
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Error("Player Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    return c;
+  }
+  if (const json* s = r.Section(doc, "path")) {
+    r.Number(*s, "path.", "walkSpeed", 0.1f, 50, c.walkSpeed);
+    r.Whole(*s, "path.", "startIndex", 0, 100000, c.startIndex);
+    r.Number(*s, "path.", "turnSpeed", 0, 100000, c.turnSpeed);
+  }
+  if (const json* s = r.Section(doc, "hands")) {
+    r.Number(*s, "hands.", "targetRotationSpeed", 0, 1000, c.targetRotationSpeed);
+    r.Number(*s, "hands.", "updateTargetTime", 0.02f, 60, c.updateTargetTime);
+  }
+  if (const json* s = r.Section(doc, "touchField")) r.Flag(*s, "touchField.", "isChangeInPos", c.touchDeltaPerStep);
+  if (const json* s = r.Section(doc, "patrol")) {
+    r.Number(*s, "patrol.", "directionDuration", 0, 600, c.patrolDirectionDuration);
+    r.Number(*s, "patrol.", "directionDelay", 0.05f, 600, c.patrolDirectionDelay);
+  }
+  if (const json* s = r.Section(doc, "focus")) {
+    r.Pair(*s, "focus.", "focusSize", 0, 10000, c.focusSize);
+    r.Number(*s, "focus.", "autoDisableTime", 0, 600, c.focusAutoDisableTime);
+  }
+  auto skins = doc.find("skins");
+  if (skins != doc.end()) {
+    if (!skins->is_array() || skins->empty()) {
+      r.Bad("skins", "must be a non-empty list of skins");
+    } else {
+      std::vector<HeroSkinDef> list;
+      for (std::size_t i = 0; i < skins->size(); ++i)
+        if (auto def = r.Skin((*skins)[i], "skins[" + std::to_string(i) + "]")) list.push_back(std::move(*def));
+      if (list.empty())
+        r.Bad("skins", "holds no usable skin");
+      else
+        c.skins = std::move(list);
+    }
+  }
+  return c;
+}
+
+PlayerConfig PlayerConfig::Load(const std::string& path) {
+  std::optional<std::string> text = engine::Resources::ReadText(path);
+  if (!text) {
+    engine::Log::Warning("Player Config : " + path + " not found; defaults are used");
+    return PlayerConfig{};
+  }
+  return FromText((engine::Resources::Root() / path).generic_string(), *text);
+}
+
+void ApplyPlayerConfig(const PlayerConfig& config, PlayerController& player) {
+  player.targetRotationSpeed = config.targetRotationSpeed;
+  player.updateTargetTime = config.updateTargetTime;
+}
+
+void ApplyPlayerConfig(const PlayerConfig& config, engine::PathFollower& follower) {
+  follower.speed = config.walkSpeed;
+  follower.startIndex = config.startIndex;
+  follower.faceAlongPath = true;
+  follower.keepUpright = true;
+  follower.turnSpeed = config.turnSpeed;
+}
+
+void ApplyPlayerConfig(const PlayerConfig& config, FixedTouchField& field) {
+  field.isChangeInPos = config.touchDeltaPerStep;
+}
+
+void ApplyPlayerConfig(const PlayerConfig& config, MovementController& patrol) {
+  patrol.directionDuration = config.patrolDirectionDuration;
+  patrol.directionDelay = config.patrolDirectionDelay;
+}
+
+void ApplyPlayerConfig(const PlayerConfig& config, FocusOnObject& marker) {
+  marker.focusSize = config.focusSize;
+  marker.autoDisableTime = config.focusAutoDisableTime;
+}

@@ -1,0 +1,131 @@
+#include "web/web_config.h"
+
+#include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/core/resources.h"
+#include "platform/engine/log/log.h"
+#include "web/grabbable_ragdoll_part.h"
+#include "web/throw_and_grab.h"
+#include "web/throwable_projectile.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+void Bad(const std::string& file, const std::string& key, const std::string& why) {
+  engine::Log::Error("Web Config : " + file + ": " + key + ": " + why + "; the default is kept");
+}
+
+// A finite number within [min, max]; anything else is named and the default kept.
+void Number(const json& section, const std::string& file, const std::string& prefix, const char* key, float min,
+            float max, float& out) {
+  auto it = section.find(key);
+  if (it == section.end()) return;
+  const std::string path = prefix + key;
+  if (!it->is_number()) return Bad(file, path, "must be a number");
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || v < min || v > max)
+    return Bad(file, path, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+  out = static_cast<float>(v);
+}
+
+void Whole(const json& section, const std::string& file, const std::string& prefix, const char* key, int min,
+           int max, int& out) {
+  auto it = section.find(key);
+  if (it == section.end()) return;
+  const std::string path = prefix + key;
+  if (!it->is_number_integer()) return Bad(file, path, "must be a whole number");
+  const long long v = it->get<long long>();
+  if (v < min || v > max)
+    return Bad(file, path, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+  out = static_cast<int>(v);
+}
+
+// A nested object, or nothing (named when it is there but not an object).
+const json* Section(const json& doc, const std::string& file, const char* key) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return nullptr;
+  if (!it->is_object()) {
+    Bad(file, key, "must be an object");
+    return nullptr;
+  }
+  return &*it;
+}
+
+constexpr float kBig = 1e6f;
+
+}  // namespace
+
+WebConfig WebConfig::FromText(const std::string& file, const std::string& text) {
+  WebConfig c;
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Error("Web Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    return c;
+  }
+  if (const json* s = Section(doc, file, "shooter")) {
+    const std::string p = "shooter.";
+    Number(*s, file, p, "throwForce", 0, kBig, c.throwForce);
+    Number(*s, file, p, "throwUpwardForce", -kBig, kBig, c.throwUpwardForce);
+    Whole(*s, file, p, "hitDamage", 0, 1000000, c.hitDamage);
+    Number(*s, file, p, "grapplingCd", 0, 60, c.grapplingCd);
+    Number(*s, file, p, "grappleDelayTime", 0, 60, c.grappleDelayTime);
+    Number(*s, file, p, "maxGrappleDistance", 0, 10000, c.maxGrappleDistance);
+  }
+  if (const json* s = Section(doc, file, "projectile")) {
+    Number(*s, file, "projectile.", "speed", 0, 1000, c.projectileSpeed);
+  }
+  if (const json* s = Section(doc, file, "grabbable")) {
+    const std::string p = "grabbable.";
+    Number(*s, file, p, "isGrabbedOffset", -kBig, kBig, c.grabbable.isGrabbedOffset);
+    Number(*s, file, p, "GrabbedMovementForce", 0, kBig, c.grabbable.GrabbedMovementForce);
+    Number(*s, file, p, "OnExitGrabForce", 0, kBig, c.grabbable.OnExitGrabForce);
+  }
+  if (const json* s = Section(doc, file, "explosion")) {
+    const std::string p = "explosion.";
+    Number(*s, file, p, "explosionForce", 0, kBig, c.explosion.explosionForce);
+    Number(*s, file, p, "explosionRadius", 0, 1000, c.explosion.explosionRadius);
+  }
+  if (const json* s = Section(doc, file, "ragdollPart")) {
+    Number(*s, file, "ragdollPart.", "hitForce", 0, kBig, c.ragdollHitForce);
+  }
+  return c;
+}
+
+WebConfig WebConfig::Load(const std::string& path) {
+  std::optional<std::string> text = engine::Resources::ReadText(path);
+  if (!text) {
+    engine::Log::Warning("Web Config : " + path + " not found; defaults are used");
+    return WebConfig{};
+  }
+  return FromText((engine::Resources::Root() / path).generic_string(), *text);
+}
+
+void ApplyWebConfig(const WebConfig& config, ThrowAndGrab& shooter) {
+  shooter.throwForce = config.throwForce;
+  shooter.throwUpwardForce = config.throwUpwardForce;
+  shooter.hitDamage = config.hitDamage;
+  shooter.grapplingCd = config.grapplingCd;
+  shooter.grappleDelayTime = config.grappleDelayTime;
+  shooter.maxGrappleDistance = config.maxGrappleDistance;
+}
+
+void ApplyWebConfig(const WebConfig& config, ThrowableProjectile& projectile) {
+  projectile.speed = config.projectileSpeed;
+}
+
+void ApplyWebConfig(const WebConfig& config, Grabbable& target) { target.ApplyDefaults(config.grabbable); }
+
+void ApplyWebConfig(const WebConfig& config, GrabbableObject& prop) {
+  prop.ApplyDefaults(config.grabbable);
+  prop.explosionForce = config.explosion.explosionForce;
+  prop.explosionRadius = config.explosion.explosionRadius;
+}
+
+void ApplyWebConfig(const WebConfig& config, GrabbableRagdollPart& part) {
+  part.ApplyDefaults(config.grabbable);
+  part.hitForce = config.ragdollHitForce;
+}
