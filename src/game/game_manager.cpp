@@ -11,12 +11,13 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/store/prefs.h"
-//LINK #include "player/player_controller.h"
+#include "player/player_controller.h"
 #include "player/focus_panel.h"
-//LINK #include "ui/ui_manager.h"
+#include "ui/ui_manager.h"
 //LINK #include "ui/shop.h"
-//LINK #include "ui/sfx_controller.h"
-//LINK #include "ui/texture_player.h"
+#include "ui/sfx_controller.h"
+#include "ui/texture_player.h"
+#include "ui/device_facts.h"
 #include "web/throw_and_grab.h"
 
 using engine::Prefs;
@@ -46,7 +47,7 @@ engine::Routine GameManager::PrepareLevel() {
   LoadResources();
   InitializeLevel();
   if (throwAndGrab) throwAndGrab->init();
-  //LINK if (uiManager) uiManager->OnPanelChanged(Panel::MainMenu);
+  if (uiManager) uiManager->OnPanelChanged(Panel::MainMenu);
   isLevelComplete = false;
   if (!Annoying) {
     ServicesLink::UpdateRemoteInterstitialValue();
@@ -65,25 +66,25 @@ void GameManager::InitializeLevel() {
   if (currentLevel >= 4) ServicesLink::ShowRatingPrompt();
   if (levelManager) levelManager->LoadLevel(currentLevel, this);
   Restarted = false;
-  //LINK if (uiManager) uiManager->UpdateLevelNumber(Prefs::GetInt(kCurrentLevelIndexKey, 1));
+  if (uiManager) uiManager->UpdateLevelNumber(Prefs::GetInt(kCurrentLevelIndexKey, 1));
   if (!Annoying && currentLevel > 1 && powerUp) powerUp->SetActive(true);
 }
 
 void GameManager::StartGame() {
   ReportLevel("Start");
-  //LINK if (uiManager) uiManager->StartGame();
-  //LINK if (playerController) playerController->StartPlayer(objectPooler.get());
-  //LINK if (uiManager && uiManager->RestartBtn) uiManager->RestartBtn->SetActive(true);
+  if (uiManager) uiManager->StartGame();
+  if (playerController) playerController->StartPlayer(objectPooler.get());
+  if (uiManager && uiManager->RestartBtn) uiManager->RestartBtn->SetActive(true);
 }
 
 engine::Routine GameManager::GameOver(bool complete) {
   engine::Log::Info("game Over");
   if (isGameover) co_return;
   isGameover = true;
-  //LINK if (playerController) playerController->StopPlayer();
+  if (playerController) playerController->StopPlayer();
 
   if (!complete) {
-    //LINK if (soundManager) soundManager->PlaySound(SoundClip::fail, 0.5f, HapticFeedback::Failure);
+    if (soundManager) soundManager->PlaySound(SoundClip::fail, 0.5f, HapticFeedback::Failure);
     ReportLevel("Fail");
     co_await engine::WaitSeconds{failDelay};
     LevelFail();
@@ -109,7 +110,7 @@ engine::Routine GameManager::GameOver(bool complete) {
   } else {
     ServicesLink::ShowInterstitial("LevelComplete", false);
   }
-  //LINK if (_texPlayer) _texPlayer->Speed = engine::Vec2(0, 0);
+  if (_texPlayer) _texPlayer->Speed = engine::Vec2(0, 0);
   StartRoutine(PrepareLevel());
 }
 
@@ -140,24 +141,23 @@ void GameManager::Restart() {
 
 void GameManager::LevelComplete() {
   engine::Log::Info("Level complete");
-  //LINK if (uiManager) uiManager->GameOver(true);
+  if (uiManager) uiManager->GameOver(true);
 }
 
 void GameManager::LevelFail() {
   engine::Log::Info("Level failed");
-  //LINK if (uiManager) uiManager->GameOver(false);
+  if (uiManager) uiManager->GameOver(false);
 }
 
 void GameManager::InitializePlayer(engine::Ref<engine::GameObject> playerPath,
                                    const std::vector<int>& stoppingWaypoints,
                                    const std::vector<int>& jumpingWaypoints, LevelInfo* level) {
-  //LINK if (playerController) playerController->Init(playerPath, stoppingWaypoints, jumpingWaypoints, this, level);
-  (void)playerPath, (void)stoppingWaypoints, (void)jumpingWaypoints, (void)level;
+  if (playerController) playerController->Init(playerPath, stoppingWaypoints, jumpingWaypoints, this, level);
 }
 
 void GameManager::LoadResources() {
   totalCoins = Prefs::GetInt(kCoinsKey, kDefaultCoins);
-  //LINK if (uiManager) uiManager->ShowResources(totalCoins);
+  if (uiManager) uiManager->ShowResources(totalCoins);
 }
 
 void GameManager::SaveResources(const std::string& resourceName, int change) {
@@ -170,21 +170,19 @@ void GameManager::SaveResources(const std::string& resourceName, int change) {
 }
 
 void GameManager::ApplyPlayerSkin() {
-  //LINK if (playerController) playerController->ApplyCurrentSkin();
+  if (playerController) playerController->ApplyCurrentSkin();
 }
 
 void GameManager::ResumePlayer() {
-  //LINK if (playerController) playerController->ResumePlayer();
+  if (playerController) playerController->ResumePlayer();
 }
 
 engine::Transform* GameManager::GetPlayerTransform() const {
-  //LINK return playerController ? &playerController->transform() : nullptr;
-  return nullptr;
+  return playerController ? &playerController->transform() : nullptr;
 }
 
 void GameManager::AddNewTargets(engine::Transform* enemyTarget) {
-  //LINK if (playerController) playerController->AddTarget(enemyTarget);
-  (void)enemyTarget;
+  if (playerController) playerController->AddTarget(enemyTarget);
 }
 
 UIManager* GameManager::UIController() const { return uiManager.get(); }
@@ -210,18 +208,18 @@ void GameManager::VictoryFalse() {
 }
 
 void GameManager::OpenSettings() {
-  //LINK if (uiManager) uiManager->OnPanelChanged(Panel::Settings);
+  if (uiManager) uiManager->OnPanelChanged(Panel::Settings);
   ClickSound();
 }
 
 void GameManager::BackToMainMenu() {
-  //LINK if (uiManager) uiManager->OnPanelChanged(Panel::MainMenu);
+  if (uiManager) uiManager->OnPanelChanged(Panel::MainMenu);
   ClickSound();
 }
 
 void GameManager::OpenShop() {
   //LINK if (shopManager) shopManager->Init(this);
-  //LINK if (uiManager) uiManager->OnPanelChanged(Panel::Shop);
+  if (uiManager) uiManager->OnPanelChanged(Panel::Shop);
   ClickSound();
 }
 
@@ -243,12 +241,12 @@ float GameManager::RamFromMegabytes(long long megabytes) {
 }
 
 float GameManager::Ram() {
-  if (RamSize < 0) RamSize = RamFromMegabytes(ServicesLink::SystemMemoryMegabytes());
+  if (RamSize < 0) RamSize = RamFromMegabytes(DeviceFacts::Current().SystemMemoryMb());
   return RamSize;
 }
 
 void GameManager::ClickSound() {
-  //LINK if (soundManager) soundManager->PlaySound(SoundClip::click, 0.7f, true);
+  if (soundManager) soundManager->PlaySound(SoundClip::click, 0.7f, true);
 }
 
 void GameManager::ReportLevel(const char* action) {

@@ -7,11 +7,11 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
-//LINK #include "characters/enemy.h"
-//LINK #include "characters/hostage.h"
-//LINK #include "player/player_controller.h"
-//LINK #include "player/focus_panel.h"
-//LINK #include "ui/sfx_controller.h"
+#include "characters/enemy.h"
+#include "characters/hostage.h"
+#include "player/player_controller.h"
+#include "player/focus_panel.h"
+#include "ui/sfx_controller.h"
 #include "platform/engine/tween/tween.h"
 
 void LevelInfo::Init(GameManager* manager) {
@@ -20,13 +20,13 @@ void LevelInfo::Init(GameManager* manager) {
 }
 
 void LevelInfo::InitEnemy(Enemy& enemy, bool tutorialSteps) {
-  //LINK engine::Transform* target = gameManager && gameManager->playerController ? &gameManager->playerController->transform() : nullptr;
-  //LINK enemy.Init(target, this, gameManager.get());
+  engine::Transform* target = gameManager && gameManager->playerController ? &gameManager->playerController->transform() : nullptr;
+  enemy.Init(target, this, gameManager.get());
   if (!tutorialSteps || !isTutorial) return;
-  //LINK engine::GameObject* panel = gameManager && gameManager->focusPanel ? &gameManager->focusPanel->gameObject() : nullptr;
-  //LINK enemy.InitFocusObject(panel);
-  //LINK enemy.StartFocus();
-  (void)enemy;
+  engine::GameObject* panel =
+      gameManager && gameManager->focusPanel ? &gameManager->focusPanel->gameObject() : nullptr;
+  enemy.InitFocusObject(panel);
+  enemy.StartFocus();
 }
 
 void LevelInfo::InitCheckpoints() {
@@ -49,9 +49,9 @@ void LevelInfo::StartCheckpoint() {
   std::vector<engine::Ref<Enemy>> enemies = totalCheckpoints[currentCheckpoint].enemies;
   for (auto& enemy : enemies) {
     if (!enemy) continue;
-    //LINK if (gameManager && gameManager->playerController) gameManager->playerController->AddTarget(enemy->LookAtTarget.get());
-    //LINK enemy->StartAttack();
-    //LINK if (isTutorial) enemy->StartFocus();
+    if (gameManager && gameManager->playerController) gameManager->playerController->AddTarget(enemy->LookAtTarget.get());
+    enemy->StartAttack();
+    if (isTutorial) enemy->StartFocus();
   }
 }
 
@@ -62,7 +62,7 @@ void LevelInfo::InspectCheckpoint() {
 
 void LevelInfo::MovePlayerToNextCheckpoint() {
   if (!gameManager || gameManager->isGameover) return;
-  //LINK if (gameManager->playerController) gameManager->playerController->ResumePlayer();
+  if (gameManager->playerController) gameManager->playerController->ResumePlayer();
 }
 
 bool LevelInfo::ifCheckpointCleared() {
@@ -75,10 +75,8 @@ bool LevelInfo::ifCheckpointCleared() {
     ifAllCheckpointsCleared();
     return true;
   }
-  for (auto& enemy : totalCheckpoints[currentCheckpoint].enemies) {
-    (void)enemy;
-    //LINK if (enemy && enemy->currentState != state::dead) return false;
-  }
+  for (auto& enemy : totalCheckpoints[currentCheckpoint].enemies)
+    if (enemy && enemy->currentState != state::dead) return false;
   ifAllCheckpointsCleared();
   return true;
 }
@@ -93,7 +91,7 @@ void LevelInfo::ifAllCheckpointsCleared() {
   Checkpoint& checkpoint = totalCheckpoints[currentCheckpoint];
   if (checkpoint.Hostage) {
     lastCheckPoint = currentCheckpoint;
-    //LINK checkpoint.Hostage->HappyMoodOn();
+    checkpoint.Hostage->HappyMoodOn();
     if (!gameManager || !gameManager->hostageHitWeb) Invoke("HostagesFinalPos", 4.0f, [this] { HostagesFinalPos(); });
   }
   currentCheckpoint += 1;
@@ -103,14 +101,12 @@ engine::Routine LevelInfo::GameComplete() {
   const bool annoying = gameManager && gameManager->Annoying;
   if (!annoying) {
     co_await engine::WaitSeconds{1.7f};
-    for (Checkpoint& checkpoint : totalCheckpoints) {
-      (void)checkpoint;
-      //LINK if (checkpoint.Hostage) StartRoutine(checkpoint.Hostage->MoveToHeli());
-    }
+    for (Checkpoint& checkpoint : totalCheckpoints)
+      if (checkpoint.Hostage) StartRoutine(checkpoint.Hostage->MoveToHeli());
     co_await engine::WaitSeconds{1.0f};
   } else {
     engine::Log::Info("Flow : Level Info : Game Complete");
-    //LINK if (gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::complete, 0.75f, HapticFeedback::Success);
+    if (gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::complete, 0.75f, HapticFeedback::Success);
     co_await engine::WaitSeconds{1.0f};
   }
   if (gameManager) StartRoutine(gameManager->GameOver(true));
@@ -136,7 +132,7 @@ void LevelInfo::HostagesFinalPos() {
   if (lastCheckPoint < 0 || lastCheckPoint >= static_cast<int>(totalCheckpoints.size())) return;
   auto& hostage = totalCheckpoints[lastCheckPoint].Hostage;
   if (!hostage) return;
-  //LINK engine::GameObject& object = hostage->gameObject();
-  //LINK object.SetActive(false);
-  //LINK if (hostage->pos) object.transform().SetPosition(hostage->pos->position());
+  engine::GameObject& object = hostage->gameObject();
+  object.SetActive(false);
+  if (hostage->pos) object.transform().SetPosition(hostage->pos->transform().position());
 }

@@ -44,7 +44,3 @@ void ServicesLink::OpenUrl(const std::string& url) {
 std::string ServicesLink::PackageIdentifier() {
   return Get().packageIdentifier ? Get().packageIdentifier() : std::string();
 }
-
-long long ServicesLink::SystemMemoryMegabytes() {
-  return Get().systemMemoryMegabytes ? Get().systemMemoryMegabytes() : -1;
-}

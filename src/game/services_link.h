@@ -26,8 +26,6 @@ struct ServicesLink {
   std::function<void(const std::string& url)> openUrl;
   // The application's package identifier (appended to the store-page address).
   std::function<std::string()> packageIdentifier;
-  // Total device memory in megabytes, or a negative value when unknown.
-  std::function<long long()> systemMemoryMegabytes;
 
   static ServicesLink& Get();
 
@@ -41,5 +39,4 @@ struct ServicesLink {
   static void ReportGameData(std::vector<std::string> data);
   static void OpenUrl(const std::string& url);
   static std::string PackageIdentifier();
-  static long long SystemMemoryMegabytes();
 };

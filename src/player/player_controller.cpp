@@ -59,6 +59,14 @@ void PlayerController::Init(engine::Ref<engine::GameObject> levelPath, const std
     handler->GetJumpingWaypoints(jumpingWaypoints);
     if (movementController) handler->ListenTo(*movementController);
   }
+  if (engine::PathFollower* follower = movementController.get(); follower && wiredFollower_ != follower) {
+    // The end of the path is a standstill like any stop.
+    wiredFollower_ = follower;
+    engine::Ref<PlayerController> self(this);
+    follower->pathCompleted.Add([self] {
+      if (PlayerController* p = self.get()) p->SetRunning(false);
+    });
+  }
 
   // One search is enough: a level played in the same scene replaces the previous level's search
   // rather than adding another that runs beside it.

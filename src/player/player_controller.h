@@ -105,4 +105,5 @@ class PlayerController : public engine::Component {
   void TurnHands();
 
   engine::RoutineHandle searchRoutine_;
+  engine::Ref<engine::PathFollower> wiredFollower_;
 };

@@ -66,10 +66,8 @@ void PerformanceHandler::OnCreate() {
   }
   hasInitialized = true;
   owner_ = true;
-  world().DontDestroyOnLoad(*gameObject().transform().root()->gameObject().transform().root() ==
-                                    gameObject().transform()
-                                ? gameObject()
-                                : gameObject().transform().root()->gameObject());
+  // Survives scene loads as a whole hierarchy: the root is what the world keeps.
+  world().DontDestroyOnLoad(gameObject().transform().root()->gameObject());
 }
 
 void PerformanceHandler::OnEnable() {
