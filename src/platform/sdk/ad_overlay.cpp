@@ -29,7 +29,7 @@ std::string FullScreenPlaceholder::Label() const {
 std::uint64_t AdOverlay::AddBanner(BannerPlaceholder placeholder, std::function<void()> clicked) {
   std::lock_guard lock(mutex_);
   placeholder.id = nextId_++;
-  banners_.push_back({std::move(placeholder), std::move(clicked), nullptr, 0, 0});
+  banners_.push_back({std::move(placeholder), std::move(clicked), nullptr, 0, 0, false});
   return banners_.back().p.id;
 }
 
@@ -52,6 +52,7 @@ void AdOverlay::ExpandBanner(std::uint64_t id, double seconds, std::function<voi
     b.folded = std::move(folded);
     b.foldAfter = seconds;
     b.expandedFor = 0;
+    b.clockStarted = false;
   }
 }
 
@@ -60,7 +61,7 @@ bool AdOverlay::ShowFullScreen(FullScreenPlaceholder placeholder, std::function<
   if (fullScreen_) return false;
   placeholder.id = nextId_++;
   placeholder.elapsed = 0;
-  fullScreen_ = FullScreenRecord{std::move(placeholder), std::move(closed)};
+  fullScreen_ = FullScreenRecord{std::move(placeholder), std::move(closed), false};
   return true;
 }
 
@@ -125,7 +126,8 @@ void AdOverlay::Tick(double now) {
     const double dt = lastTick_ < 0 ? 0 : std::max(0.0, now - lastTick_);
     lastTick_ = now;
     if (fullScreen_) {
-      fullScreen_->p.elapsed += dt;
+      if (fullScreen_->clockStarted) fullScreen_->p.elapsed += dt;
+      fullScreen_->clockStarted = true;
       if (fullScreen_->p.autoClose && fullScreen_->p.elapsed >= fullScreen_->p.duration) {
         closed = std::move(fullScreen_->closed);
         elapsed = fullScreen_->p.elapsed;
@@ -134,7 +136,8 @@ void AdOverlay::Tick(double now) {
     }
     for (auto& b : banners_) {
       if (!b.p.expanded) continue;
-      b.expandedFor += dt;
+      if (b.clockStarted) b.expandedFor += dt;
+      b.clockStarted = true;
       if (b.expandedFor >= b.foldAfter) {
         b.p.expanded = false;
         if (b.folded) folded.push_back(std::move(b.folded));

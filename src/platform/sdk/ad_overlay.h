@@ -81,10 +81,14 @@ class AdOverlay {
     std::function<void()> folded;
     double foldAfter = 0;
     double expandedFor = 0;
+    bool clockStarted = false;
   };
+  // A placeholder's time starts at the first Tick after it appeared, so a long gap before it was shown
+  // never counts as time on screen.
   struct FullScreenRecord {
     FullScreenPlaceholder p;
     std::function<void(double)> closed;
+    bool clockStarted = false;
   };
 
   mutable std::mutex mutex_;
