@@ -324,6 +324,34 @@ SimConfig::LoadResult SimConfig::Load(const std::string& path) {
   return result;
 }
 
+std::vector<std::string> SimConfig::ApplyArguments(const std::vector<std::string>& args) {
+  std::vector<std::string> errors;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string value;
+    std::string flag;
+    if (a == "--sim" || a == "--remote-config") {
+      flag = a;
+      if (i + 1 >= args.size()) {
+        errors.push_back(flag + ": missing its value");
+        continue;
+      }
+      value = args[++i];
+    } else if (a.rfind("--sim=", 0) == 0) {
+      flag = "--sim";
+      value = a.substr(6);
+    } else if (a.rfind("--remote-config=", 0) == 0) {
+      flag = "--remote-config";
+      value = a.substr(16);
+    } else {
+      continue;
+    }
+    const std::string error = flag == "--sim" ? Apply(value) : Set("remoteConfig.file", value);
+    if (!error.empty()) errors.push_back(flag + " " + value + ": " + error);
+  }
+  return errors;
+}
+
 std::vector<std::string> SimConfig::Keys() {
   std::vector<std::string> keys;
   for (const KeyEntry& e : Table()) keys.push_back(e.key);

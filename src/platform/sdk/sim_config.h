@@ -95,6 +95,9 @@ struct SimConfig {
   // "key=value". Returns the error, or an empty string when it applied.
   std::string Apply(std::string_view assignment);
   std::string Set(std::string_view key, std::string_view value);
+  // Applies the flags "--sim KEY=VALUE" (also "--sim=KEY=VALUE") and "--remote-config FILE" found in
+  // `args`, leaving every other argument to the caller. One error per bad flag, naming it.
+  std::vector<std::string> ApplyArguments(const std::vector<std::string>& args);
   // Every key that Set accepts, for help texts.
   static std::vector<std::string> Keys();
 };

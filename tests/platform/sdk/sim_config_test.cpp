@@ -113,3 +113,15 @@ TEST(SimConfig, EveryKeyAcceptsTheValueTheDefaultsFileGivesIt) {
     EXPECT_EQ(c.Set(key, value), "") << key;
   }
 }
+
+TEST(SimConfig, CommandLineFlagsApplyAndBadOnesAreNamed) {
+  sdk::SimConfig c;
+  auto errors = c.ApplyArguments({"--headless", "--sim", "latencyMs=5", "--sim=consent.geography=gdpr",
+                                  "--remote-config", "remote.json", "--sim", "bogus=1", "--sim"});
+  EXPECT_EQ(c.latencyMs, 5);
+  EXPECT_EQ(c.consentGeography, sdk::ConsentGeography::Gdpr);
+  EXPECT_EQ(c.remoteConfigFile, "remote.json");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_THAT(errors[0], HasSubstr("--sim bogus=1: unknown key 'bogus'"));
+  EXPECT_THAT(errors[1], HasSubstr("--sim: missing its value"));
+}
