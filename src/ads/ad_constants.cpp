@@ -24,27 +24,34 @@ bool AdConstants::InternetAvailable() {
   return bridge && bridge->InternetReachability() != android::Reachability::NotReachable;
 }
 
-bool AdConstants::PolicyAccepted() { return engine::Prefs::GetInt(kPrivacyPolicy, 0) == 1; }
+bool AdConstants::PolicyAccepted() {
+  return engine::Prefs::GetInt(kPrivacyPolicy, 0) == 1;
+}
 
 void AdConstants::AcceptPolicy() {
   engine::Prefs::SetInt(kPrivacyPolicy, 1);
   engine::Prefs::Save();
 }
 
-bool AdConstants::SetAgeRating() { return engine::Prefs::GetInt(kSetAgeRating, 0) == 1; }
+bool AdConstants::SetAgeRating() {
+  return engine::Prefs::GetInt(kSetAgeRating, 0) == 1;
+}
 
 void AdConstants::AgeRatingDone() {
   engine::Prefs::SetInt(kSetAgeRating, 1);
   engine::Prefs::Save();
 }
 
-bool AdConstants::UseLogs() { return runningInEditor || engine::Prefs::GetInt(kUseLogs, 0) == 1; }
+bool AdConstants::UseLogs() {
+  return runningInEditor || engine::Prefs::GetInt(kUseLogs, 0) == 1;
+}
 
 void AdConstants::EnableLogs() {
   if (ServicesLink::ShowToast) {
     ServicesLink::ShowToast("Logs Enabled", false);
   } else if (android::AndroidBridge* bridge = android::Bridge::Current()) {
-    if (auto result = bridge->ShowToast("Logs Enabled", false); !result) engine::Log::Error("Toast failed: " + result.error);
+    if (auto result = bridge->ShowToast("Logs Enabled", false); !result)
+      engine::Log::Error("Toast failed: " + result.error);
   }
   engine::Prefs::SetInt(kUseLogs, 1);
   engine::Prefs::Save();
@@ -54,16 +61,23 @@ std::optional<std::string> AdConstants::GetAdmobTestID(AdFormat format) {
   const sdk::DirectTestUnits& u = TestUnits();
   switch (format) {
     case AdFormat::Banner:
-    case AdFormat::MRec: return Unit(u.banner);
-    case AdFormat::Interstitial: return Unit(u.interstitial);
-    case AdFormat::Rewarded: return Unit(u.rewarded);
+    case AdFormat::MRec:
+      return Unit(u.banner);
+    case AdFormat::Interstitial:
+      return Unit(u.interstitial);
+    case AdFormat::Rewarded:
+      return Unit(u.rewarded);
     case AdFormat::AppOpen:
       if (AdsManagerLink::UseAdmobAppopen && AdsManagerLink::UseAdmobAppopen()) return Unit(u.appOpen);
       return std::nullopt;
-    case AdFormat::NativeAd: return Unit(u.nativeAd);
-    case AdFormat::CollapsibleBanner: return Unit(u.collapsibleBanner);
+    case AdFormat::NativeAd:
+      return Unit(u.nativeAd);
+    case AdFormat::CollapsibleBanner:
+      return Unit(u.collapsibleBanner);
   }
   return std::nullopt;
 }
 
-void AdConstants::SetAdmobTestUnits(const sdk::DirectTestUnits& units) { TestUnits() = units; }
+void AdConstants::SetAdmobTestUnits(const sdk::DirectTestUnits& units) {
+  TestUnits() = units;
+}

@@ -30,9 +30,11 @@ struct AdsManagerLink {
 
 struct ServicesLink {
   // FirebaseManager.GetRemoteValueString(key, defaultValue).
-  static inline std::function<std::string(const std::string& key, const std::string& defaultValue)> GetRemoteValueString;
+  static inline std::function<std::string(const std::string& key, const std::string& defaultValue)>
+      GetRemoteValueString;
   // AnalyticsManager.ReportCustomEvent(type, data).
-  static inline std::function<void(AnalyticsType type, const std::vector<std::string>& data)> ReportCustomEvent;
+  static inline std::function<void(AnalyticsType type, const std::vector<std::string>& data)>
+      ReportCustomEvent;
   // MobileToast.Show(message, isLong). Empty: the toast goes straight to the Android bridge.
   static inline std::function<void(const std::string& message, bool isLong)> ShowToast;
   // Fingers on the screen now (the input module).

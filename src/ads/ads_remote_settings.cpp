@@ -1,7 +1,6 @@
 #include "ads/ads_remote_settings.h"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log/log.h"
@@ -90,7 +89,9 @@ std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view te
   return r;
 }
 
-void AdsRemoteSettings::SetDefaults(const AdsRemoteSettings& defaults) { State().defaults = defaults; }
+void AdsRemoteSettings::SetDefaults(const AdsRemoteSettings& defaults) {
+  State().defaults = defaults;
+}
 
 AdsRemoteSettings& AdsRemoteSettings::Get() {
   Cache& c = State();
@@ -100,8 +101,9 @@ AdsRemoteSettings& AdsRemoteSettings::Get() {
       const std::string text = engine::Prefs::GetString(kStoreKey);
       std::string error;
       stored = FromJson(text, &error);
-      if (!stored) engine::Log::Error(std::string(kStoreKey) + " in the settings store is damaged (" + error +
-                                      "); starting from the default ad settings");
+      if (!stored)
+        engine::Log::Error(std::string(kStoreKey) + " in the settings store is damaged (" + error +
+                           "); starting from the default ad settings");
     }
     if (stored) {
       c.current = *stored;
@@ -135,6 +137,10 @@ bool AdsRemoteSettings::ApplyCloudText(std::string_view text) {
   return true;
 }
 
-void AdsRemoteSettings::DropCache() { State().current.reset(); }
+void AdsRemoteSettings::DropCache() {
+  State().current.reset();
+}
 
-bool AdsRemoteSettings::HasCache() { return State().current.has_value(); }
+bool AdsRemoteSettings::HasCache() {
+  return State().current.has_value();
+}

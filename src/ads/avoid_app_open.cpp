@@ -4,7 +4,9 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 
-void AvoidAppOpen::OnStart() { gameObject().SetActive(flag); }
+void AvoidAppOpen::OnStart() {
+  gameObject().SetActive(flag);
+}
 
 void AvoidAppOpen::OnUpdate() {
   timer += world().time().unscaledDeltaTime();

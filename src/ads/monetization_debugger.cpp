@@ -6,10 +6,13 @@
 #include "platform/engine/log/log.h"
 
 MonetizationDebugger::MonetizationDebugger(float screenWidth, float screenHeight) {
-  bottomRight = Rect{(1 - width) * screenWidth, (1 - height) * screenHeight, width * screenWidth, height * screenHeight};
+  bottomRight = Rect{(1 - width) * screenWidth, (1 - height) * screenHeight, width * screenWidth,
+                     height * screenHeight};
 }
 
-void MonetizationDebugger::OnStart() { world().Destroy(gameObject(), kLifetimeSeconds); }
+void MonetizationDebugger::OnStart() {
+  world().Destroy(gameObject(), kLifetimeSeconds);
+}
 
 void MonetizationDebugger::OnImmediateGui() {
   if (drawButton && drawButton(bottomRight, "Use Logs", transparent)) Press();

@@ -19,22 +19,35 @@ enum class Level { Message, Warning, Error };
 void Write(Level level, std::string_view message) {
   const std::string line = sdk::Redactor::Redact(message);
   switch (level) {
-    case Level::Message: engine::Log::Info(line); break;
-    case Level::Warning: engine::Log::Warning(line); break;
-    case Level::Error: engine::Log::Error(line); break;
+    case Level::Message:
+      engine::Log::Info(line);
+      break;
+    case Level::Warning:
+      engine::Log::Warning(line);
+      break;
+    case Level::Error:
+      engine::Log::Error(line);
+      break;
   }
   std::shared_ptr<android::AndroidBridge> plugin = android::Bridge::Shared();
   if (!plugin) return;
   switch (level) {
-    case Level::Message: plugin->LogMessage(line); break;
-    case Level::Warning: plugin->LogWarning(line); break;
-    case Level::Error: plugin->LogError(line); break;
+    case Level::Message:
+      plugin->LogMessage(line);
+      break;
+    case Level::Warning:
+      plugin->LogWarning(line);
+      break;
+    case Level::Error:
+      plugin->LogError(line);
+      break;
   }
 }
 
 std::string Demangle(const char* name) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                  std::free);
   return status == 0 && readable ? std::string(readable.get()) : std::string(name);
 }
 
@@ -53,9 +66,15 @@ void DescribeInto(const std::exception& e, std::string& out, int depth) {
 
 }  // namespace
 
-void MonetizationLogger::Log(std::string_view message) { Write(Level::Message, message); }
-void MonetizationLogger::LogWarning(std::string_view message) { Write(Level::Warning, message); }
-void MonetizationLogger::LogError(std::string_view message) { Write(Level::Error, message); }
+void MonetizationLogger::Log(std::string_view message) {
+  Write(Level::Message, message);
+}
+void MonetizationLogger::LogWarning(std::string_view message) {
+  Write(Level::Warning, message);
+}
+void MonetizationLogger::LogError(std::string_view message) {
+  Write(Level::Error, message);
+}
 
 std::string MonetizationLogger::Describe(std::exception_ptr e) {
   if (!e) return "no exception";

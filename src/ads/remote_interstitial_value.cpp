@@ -1,7 +1,6 @@
 #include "ads/remote_interstitial_value.h"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_links.h"
@@ -16,7 +15,8 @@ namespace {
 bool Int32(const nlohmann::json& v, std::int32_t& out) {
   if (v.is_number_integer()) {
     const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) return false;
+    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+      return false;
     out = static_cast<std::int32_t>(n);
     return true;
   }
@@ -59,8 +59,10 @@ std::optional<AdTimerValue> AdTimerValue::FromJson(std::string_view text, std::s
       const std::string where = "AdTimer[" + std::to_string(i) + "]";
       if (!e.is_object()) return fail("'" + where + "' must be an object");
       AdTimerClass entry;
-      if (auto f = e.find("lvl"); f != e.end() && !Int32(*f, entry.lvl)) return fail("'" + where + ".lvl' must be a whole number");
-      if (auto f = e.find("time"); f != e.end() && !Int32(*f, entry.time)) return fail("'" + where + ".time' must be a whole number");
+      if (auto f = e.find("lvl"); f != e.end() && !Int32(*f, entry.lvl))
+        return fail("'" + where + ".lvl' must be a whole number");
+      if (auto f = e.find("time"); f != e.end() && !Int32(*f, entry.time))
+        return fail("'" + where + ".time' must be a whole number");
       v.AdTimer.push_back(entry);
     }
   }
@@ -97,7 +99,8 @@ void RemoteInterstitialValue::UpdateRemoteInterstitialValue() {
   }
 
   if (onetime) {
-    if (ServicesLink::ReportCustomEvent) ServicesLink::ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", _AdTimerValue.set});
+    if (ServicesLink::ReportCustomEvent)
+      ServicesLink::ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", _AdTimerValue.set});
     onetime = false;
   }
 }

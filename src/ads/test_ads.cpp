@@ -13,7 +13,9 @@ void Call(const F& slot, Args&&... args) {
 
 }  // namespace
 
-void TestAds::ShowInterstitial() { Call(AdsManagerLink::ShowInterstitial, std::string("test_ads"), false); }
+void TestAds::ShowInterstitial() {
+  Call(AdsManagerLink::ShowInterstitial, std::string("test_ads"), false);
+}
 
 void TestAds::ShowRewarded() {
   if (!AdsManagerLink::ShowRewarded) return;
@@ -29,13 +31,33 @@ void TestAds::ShowRewarded() {
       "TestAds_Count");
 }
 
-void TestAds::ShowAppOpen() { Call(AdsManagerLink::ShowAppOpen); }
-void TestAds::BannerShow() { Call(AdsManagerLink::ShowBanner); }
-void TestAds::BannerHide() { Call(AdsManagerLink::HideBanner); }
-void TestAds::BannerDestroy() { Call(AdsManagerLink::DestroyBanner); }
-void TestAds::MrecShow() { Call(AdsManagerLink::ShowMREC); }
-void TestAds::MrecHide() { Call(AdsManagerLink::HideMrec); }
-void TestAds::MrecDestroy() { Call(AdsManagerLink::DestroyMrec); }
-void TestAds::ShowPrivacyPolicy() { Call(AdsManagerLink::VisitPrivacyPolicy); }
-void TestAds::ReloadScene() { world().LoadScene(world().activeScene().buildIndex); }
-void TestAds::ShowReviewPanel() { Call(AdsManagerLink::ShowFakeReviewPanel); }
+void TestAds::ShowAppOpen() {
+  Call(AdsManagerLink::ShowAppOpen);
+}
+void TestAds::BannerShow() {
+  Call(AdsManagerLink::ShowBanner);
+}
+void TestAds::BannerHide() {
+  Call(AdsManagerLink::HideBanner);
+}
+void TestAds::BannerDestroy() {
+  Call(AdsManagerLink::DestroyBanner);
+}
+void TestAds::MrecShow() {
+  Call(AdsManagerLink::ShowMREC);
+}
+void TestAds::MrecHide() {
+  Call(AdsManagerLink::HideMrec);
+}
+void TestAds::MrecDestroy() {
+  Call(AdsManagerLink::DestroyMrec);
+}
+void TestAds::ShowPrivacyPolicy() {
+  Call(AdsManagerLink::VisitPrivacyPolicy);
+}
+void TestAds::ReloadScene() {
+  world().LoadScene(world().activeScene().buildIndex);
+}
+void TestAds::ShowReviewPanel() {
+  Call(AdsManagerLink::ShowFakeReviewPanel);
+}

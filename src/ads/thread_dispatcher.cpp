@@ -43,7 +43,9 @@ void ThreadDispatcher::Enqueue(std::function<void()> action) {
   s.adEventsQueueEmpty.store(false, std::memory_order_seq_cst);
 }
 
-bool ThreadDispatcher::isInitialized() { return State().isInitialized; }
+bool ThreadDispatcher::isInitialized() {
+  return State().isInitialized;
+}
 
 std::size_t ThreadDispatcher::pendingCount() {
   DispatcherState& s = State();
@@ -51,9 +53,13 @@ std::size_t ThreadDispatcher::pendingCount() {
   return s.adEventsQueue.size();
 }
 
-void ThreadDispatcher::OnLateUpdate() { RunQueuedActions(); }
+void ThreadDispatcher::OnLateUpdate() {
+  RunQueuedActions();
+}
 
-void ThreadDispatcher::OnDisable() { State().isInitialized = false; }
+void ThreadDispatcher::OnDisable() {
+  State().isInitialized = false;
+}
 
 void ThreadDispatcher::RunQueuedActions() {
   DispatcherState& s = State();

@@ -1,7 +1,7 @@
-#include <filesystem>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "ads/ad_constants.h"
 #include "ads/ad_package_ids.h"
@@ -83,8 +83,9 @@ TEST_F(AdSettingsTest, TrivialAndBadCloudTextsChangeNothing) {
   start.NextInterstitialDelay = 25;
   AdsRemoteSettings::Set(start);
   engine::ScopedLogCapture log;
-  for (const char* text : {"", "{}", "[]", "{not json}", "[1,2,3]", R"({"NextInterstitialDelay":"30"})",
-                           R"({"UseAdmobSDK":1})", R"({"BannerRefreshRate":5000000000})", R"({"MRecRefreshRate":2.5})"}) {
+  for (const char* text :
+       {"", "{}", "[]", "{not json}", "[1,2,3]", R"({"NextInterstitialDelay":"30"})", R"({"UseAdmobSDK":1})",
+        R"({"BannerRefreshRate":5000000000})", R"({"MRecRefreshRate":2.5})"}) {
     EXPECT_FALSE(AdsRemoteSettings::ApplyCloudText(text)) << text;
     EXPECT_EQ(AdsRemoteSettings::Get(), start) << text;
     EXPECT_EQ(engine::Prefs::GetString("Remote_AdSettings"), start.ToJson()) << text;
@@ -165,7 +166,8 @@ TEST_F(InterstitialValueTest, TheWalkStopsAtTheFirstThresholdNotReached) {
   EXPECT_EQ(offeredDefaults.front(), R"({"set":"Default","AdTimer":[]})");
   EXPECT_EQ(offeredDefaults.back(), value->_AdTimerValue.ToJson());
   // Written into the cached record only.
-  EXPECT_EQ(AdsRemoteSettings::FromJson(engine::Prefs::GetString("Remote_AdSettings"))->NextInterstitialDelay, 10);
+  EXPECT_EQ(AdsRemoteSettings::FromJson(engine::Prefs::GetString("Remote_AdSettings"))->NextInterstitialDelay,
+            10);
   EXPECT_EQ(reports, (std::vector<std::string>{"Extras:AdTimer_Value=Waves"})) << "reported once per process";
 }
 
@@ -243,7 +245,8 @@ TEST_F(AdSettingsTest, TestUnitsComeFromTheServiceSettings) {
   EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::Rewarded), u.rewarded);
   EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::NativeAd), u.nativeAd);
   EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::CollapsibleBanner), u.collapsibleBanner);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::AppOpen), std::nullopt) << "app-open ads on the mediation network";
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::AppOpen), std::nullopt)
+      << "app-open ads on the mediation network";
   admobAppOpen = true;
   EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::AppOpen), u.appOpen);
   EXPECT_EQ(AdConstants::GetAdmobTestID(static_cast<AdFormat>(42)), std::nullopt);

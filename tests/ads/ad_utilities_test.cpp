@@ -1,7 +1,7 @@
-#include <stdexcept>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "ads/ad_constants.h"
 #include "ads/ads_links.h"
@@ -41,7 +41,8 @@ class AdUtilitiesTest : public ::testing::Test {
   std::vector<std::string> PluginLines() {
     std::vector<std::string> out;
     for (auto& r : env.journal->Find("plugin"))
-      if (r["event"] != "getAdvertisingId") out.push_back(r["event"].get<std::string>() + " " + r["message"].get<std::string>());
+      if (r["event"] != "getAdvertisingId")
+        out.push_back(r["event"].get<std::string>() + " " + r["message"].get<std::string>());
     return out;
   }
   sdk::SimEnvironment env;
@@ -55,9 +56,10 @@ TEST_F(AdUtilitiesTest, LoggerWritesEveryLineToTheEngineLogAndUnfilteredToThePlu
   MonetizationLogger::LogWarning("careful");
   MonetizationLogger::LogError("key secret-sdk-key-123456 rejected");
   MonetizationLogger::LogException("Dispatcher : Message = bad", std::logic_error("bad"));
-  EXPECT_THAT(PluginLines(), ElementsAre("logMessage Initializing Ads v4.1.0", "logWarning careful",
-                                         "logError key " + sdk::Redactor::Mask("secret-sdk-key-123456") + " rejected",
-                                         "logError Dispatcher : Message = bad", "logError std::logic_error: bad"));
+  EXPECT_THAT(PluginLines(),
+              ElementsAre("logMessage Initializing Ads v4.1.0", "logWarning careful",
+                          "logError key " + sdk::Redactor::Mask("secret-sdk-key-123456") + " rejected",
+                          "logError Dispatcher : Message = bad", "logError std::logic_error: bad"));
   EXPECT_TRUE(log.Contains("Initializing Ads v4.1.0"));
   EXPECT_FALSE(log.Contains("secret-sdk-key-123456"));
 
@@ -78,20 +80,23 @@ TEST_F(AdUtilitiesTest, NestedExceptionsAppearInTheTraceLine) {
     }
   } catch (...) {
     EXPECT_EQ(MonetizationLogger::Describe(std::current_exception()),
-              "std::_Nested_exception<std::invalid_argument>: fetch failed\n  caused by std::runtime_error: socket closed");
+              "std::_Nested_exception<std::invalid_argument>: fetch failed\n  caused by std::runtime_error: "
+              "socket closed");
   }
 }
 
 TEST_F(AdUtilitiesTest, DebuggerUnlocksLogsAtExactlyTheUnlockCountAndLeavesAfterTenSeconds) {
   engine::World world;
-  auto& debugger = world.CreateObject(MonetizationDebugger::kObjectName).AddComponent<MonetizationDebugger>(1000.0f, 2000.0f);
+  auto& debugger = world.CreateObject(MonetizationDebugger::kObjectName)
+                       .AddComponent<MonetizationDebugger>(1000.0f, 2000.0f);
   EXPECT_FLOAT_EQ(debugger.bottomRight.x, 800);
   EXPECT_FLOAT_EQ(debugger.bottomRight.y, 1500);
   EXPECT_FLOAT_EQ(debugger.bottomRight.width, 200);
   EXPECT_FLOAT_EQ(debugger.bottomRight.height, 500);
   engine::Ref<MonetizationDebugger> ref(debugger);
   int presses = 0;
-  MonetizationDebugger::drawButton = [&](const MonetizationDebugger::Rect&, std::string_view label, engine::Color tint) {
+  MonetizationDebugger::drawButton = [&](const MonetizationDebugger::Rect&, std::string_view label,
+                                         engine::Color tint) {
     EXPECT_EQ(label, "Use Logs");
     EXPECT_EQ(tint.a, 0.0f);
     return presses-- > 0;

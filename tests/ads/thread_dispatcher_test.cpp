@@ -1,13 +1,13 @@
 #include "ads/thread_dispatcher.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "ads/ad_constants.h"
 #include "platform/android/desktop_bridge.h"
@@ -134,7 +134,8 @@ TEST_F(DispatcherTest, TenThousandCallbacksFromEightSimulatorThreadsAllArriveOnT
   std::vector<std::vector<int>> orderPerThread(kThreads);
   {
     std::vector<std::unique_ptr<sdk::SimWorker>> workers;
-    for (int t = 0; t < kThreads; ++t) workers.push_back(std::make_unique<sdk::SimWorker>("sim-" + std::to_string(t)));
+    for (int t = 0; t < kThreads; ++t)
+      workers.push_back(std::make_unique<sdk::SimWorker>("sim-" + std::to_string(t)));
     for (int i = 0; i < kPerThread; ++i) {
       for (int t = 0; t < kThreads; ++t) {
         workers[t]->Post([&, t, i] {

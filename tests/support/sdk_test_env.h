@@ -25,7 +25,8 @@ inline sdk::SimEnvironment QuietEnvironment(int latencyMs = 0) {
 
 // Polls `done` until it holds; the limit only stops a broken test from hanging, it is not a timing
 // requirement.
-inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+inline bool WaitFor(const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -25,7 +25,9 @@ void Bridge::Install(std::shared_ptr<AndroidBridge> bridge) {
   State().bridge = std::move(bridge);
 }
 
-void Bridge::Reset() { Install(nullptr); }
+void Bridge::Reset() {
+  Install(nullptr);
+}
 
 AndroidBridge* Bridge::Current() {
   std::lock_guard lock(State().mutex);

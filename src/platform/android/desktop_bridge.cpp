@@ -9,8 +9,11 @@ namespace android {
 DesktopBridge::DesktopBridge(sdk::SimEnvironment env, UrlOpener opener)
     : env_(std::move(env)),
       opener_(std::move(opener)),
-      watchdog_([control = env_.control] { return control->Read([](const sdk::SimConfig& c) { return c.watchdogSeconds; }); },
-                env_.journal) {
+      watchdog_(
+          [control = env_.control] {
+            return control->Read([](const sdk::SimConfig& c) { return c.watchdogSeconds; });
+          },
+          env_.journal) {
   sdk::Redactor::AddSecret(env_.control->Read([](const sdk::SimConfig& c) { return c.advertisingId; }));
 }
 
@@ -20,7 +23,8 @@ bool DesktopBridge::HasCurrentActivity() const {
 
 BridgeResult DesktopBridge::ShowToast(std::string_view message, bool isLong) {
   if (!HasCurrentActivity()) {
-    env_.journal->Append("android", "toast_failed", {{"message", std::string(message)}, {"reason", "no activity"}});
+    env_.journal->Append("android", "toast_failed",
+                         {{"message", std::string(message)}, {"reason", "no activity"}});
     return BridgeResult::Fail("there is no current activity");
   }
   {
@@ -33,12 +37,15 @@ BridgeResult DesktopBridge::ShowToast(std::string_view message, bool isLong) {
 }
 
 BridgeResult DesktopBridge::OpenWifiPicker() {
-  auto [activity, fails] = env_.control->Read([](const sdk::SimConfig& c) { return std::pair{c.activity, c.wifiPickerFails}; });
+  auto [activity, fails] = env_.control->Read([](const sdk::SimConfig& c) {
+    return std::pair{c.activity, c.wifiPickerFails};
+  });
   if (!activity) return BridgeResult::Fail("there is no current activity");
   if (fails) {
     env_.journal->Append("android", "wifi_picker_failed");
-    return BridgeResult::Fail("android.content.ActivityNotFoundException: no activity handles "
-                              "android.net.wifi.PICK_WIFI_NETWORK");
+    return BridgeResult::Fail(
+        "android.content.ActivityNotFoundException: no activity handles "
+        "android.net.wifi.PICK_WIFI_NETWORK");
   }
   env_.journal->Append("android", "start_activity", {{"action", "android.net.wifi.PICK_WIFI_NETWORK"}});
   return BridgeResult::Ok();
@@ -48,7 +55,8 @@ BridgeResult DesktopBridge::OpenUrl(std::string_view url) {
   if (std::string error = UrlOpener::Check(url); !error.empty()) {
     const std::string line = "OpenURL refused '" + sdk::Redactor::Redact(url.substr(0, 200)) + "': " + error;
     engine::Log::Error(line);
-    env_.journal->Append("android", "open_url_refused", {{"url", std::string(url.substr(0, 200))}, {"reason", error}});
+    env_.journal->Append("android", "open_url_refused",
+                         {{"url", std::string(url.substr(0, 200))}, {"reason", error}});
     return BridgeResult::Fail(error);
   }
   env_.journal->Append("android", "open_url", {{"url", std::string(url)}});
@@ -64,12 +72,20 @@ void DesktopBridge::Plugin(const char* level, std::string_view message) {
   env_.journal->Append("plugin", level, {{"message", std::string(message)}});
 }
 
-void DesktopBridge::LogMessage(std::string_view message) { Plugin("logMessage", message); }
-void DesktopBridge::LogWarning(std::string_view message) { Plugin("logWarning", message); }
-void DesktopBridge::LogError(std::string_view message) { Plugin("logError", message); }
+void DesktopBridge::LogMessage(std::string_view message) {
+  Plugin("logMessage", message);
+}
+void DesktopBridge::LogWarning(std::string_view message) {
+  Plugin("logWarning", message);
+}
+void DesktopBridge::LogError(std::string_view message) {
+  Plugin("logError", message);
+}
 
 std::optional<std::string> DesktopBridge::GetAdvertisingId() {
-  auto [activity, id] = env_.control->Read([](const sdk::SimConfig& c) { return std::pair{c.activity, c.advertisingId}; });
+  auto [activity, id] = env_.control->Read([](const sdk::SimConfig& c) {
+    return std::pair{c.activity, c.advertisingId};
+  });
   env_.journal->Append("plugin", "getAdvertisingId", {{"available", activity && !id.empty()}});
   if (!activity || id.empty()) return std::nullopt;
   // The config may have changed since start-up; whatever is handed out must stay masked.

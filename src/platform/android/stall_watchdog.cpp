@@ -20,7 +20,9 @@ std::string Seconds(double s) {
 StallWatchdog::StallWatchdog(std::function<double()> stallSeconds, std::shared_ptr<sdk::EventJournal> journal)
     : stallSeconds_(std::move(stallSeconds)), journal_(std::move(journal)) {}
 
-StallWatchdog::~StallWatchdog() { Stop(); }
+StallWatchdog::~StallWatchdog() {
+  Stop();
+}
 
 double StallWatchdog::Now() const {
   using namespace std::chrono;
@@ -51,11 +53,14 @@ void StallWatchdog::Stop() {
   running_.store(false);
 }
 
-void StallWatchdog::Heartbeat() { lastBeat_.store(Now()); }
+void StallWatchdog::Heartbeat() {
+  lastBeat_.store(Now());
+}
 
 void StallWatchdog::GenerateAnrOnMainThreadTest() {
   const double seconds = stallSeconds_ ? stallSeconds_() : 5.0;
-  if (journal_) journal_->Append("anr_supervisor", "generate_anr_on_main_thread_test", {{"seconds", seconds + 1}});
+  if (journal_)
+    journal_->Append("anr_supervisor", "generate_anr_on_main_thread_test", {{"seconds", seconds + 1}});
   // Deliberately blocks the caller (the main thread): that is what the hook is for.
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 1));
 }
@@ -72,7 +77,8 @@ void StallWatchdog::Run() {
     if (!stalled && silent >= limit) {
       stalled = true;
       stalls_.fetch_add(1);
-      const std::string line = "ANRSupervisor : the main thread has not responded for " + Seconds(silent) + " s";
+      const std::string line =
+          "ANRSupervisor : the main thread has not responded for " + Seconds(silent) + " s";
       engine::Log::Error(line);
       if (journal_) journal_->Append("anr_supervisor", "stall", {{"seconds", silent}});
     } else if (stalled && silent < limit) {

@@ -26,10 +26,14 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 std::string UrlOpener::Check(std::string_view url) {
   std::size_t schemeLength = 0;
-  if (StartsWithNoCase(url, "https://")) schemeLength = 8;
-  else if (StartsWithNoCase(url, "http://")) schemeLength = 7;
-  else return "only http and https addresses are opened";
-  if (url.size() > kMaxLength) return "the address is longer than " + std::to_string(kMaxLength) + " characters";
+  if (StartsWithNoCase(url, "https://"))
+    schemeLength = 8;
+  else if (StartsWithNoCase(url, "http://"))
+    schemeLength = 7;
+  else
+    return "only http and https addresses are opened";
+  if (url.size() > kMaxLength)
+    return "the address is longer than " + std::to_string(kMaxLength) + " characters";
   for (char c : url) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u == 0x7f) return "the address holds a space or a control character";

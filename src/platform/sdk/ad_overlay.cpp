@@ -6,11 +6,16 @@ namespace sdk {
 
 const char* ToString(PlaceholderFormat f) {
   switch (f) {
-    case PlaceholderFormat::Banner: return "Banner";
-    case PlaceholderFormat::MRec: return "MREC";
-    case PlaceholderFormat::Interstitial: return "Interstitial";
-    case PlaceholderFormat::Rewarded: return "Rewarded";
-    case PlaceholderFormat::AppOpen: return "App Open";
+    case PlaceholderFormat::Banner:
+      return "Banner";
+    case PlaceholderFormat::MRec:
+      return "MREC";
+    case PlaceholderFormat::Interstitial:
+      return "Interstitial";
+    case PlaceholderFormat::Rewarded:
+      return "Rewarded";
+    case PlaceholderFormat::AppOpen:
+      return "App Open";
   }
   return "Ad";
 }
@@ -149,7 +154,8 @@ void AdOverlay::Tick(double now) {
   for (auto& f : folded) f();
 }
 
-PixelRect AdOverlay::Place(const BannerPlaceholder& p, float screenWidth, float screenHeight, float pixelsPerDp) {
+PixelRect AdOverlay::Place(const BannerPlaceholder& p, float screenWidth, float screenHeight,
+                           float pixelsPerDp) {
   PixelRect r;
   r.width = p.widthDp <= 0 ? screenWidth : std::min(screenWidth, p.widthDp * pixelsPerDp);
   r.height = std::min(screenHeight, p.heightDp * pixelsPerDp * (p.expanded ? 5.0f : 1.0f));

@@ -72,7 +72,8 @@ class AdOverlay {
   // Advances the overlay's clock (seconds, any origin; real time).
   void Tick(double now);
   // Where a placeholder sits on a screen of the given pixel size.
-  static PixelRect Place(const BannerPlaceholder& p, float screenWidth, float screenHeight, float pixelsPerDp);
+  static PixelRect Place(const BannerPlaceholder& p, float screenWidth, float screenHeight,
+                         float pixelsPerDp);
 
  private:
   struct BannerRecord {

@@ -71,7 +71,8 @@ class AppMetrica {
   virtual void ReportEvent(const std::string& name, const std::string& jsonValue) = 0;
   virtual void ReportAdRevenue(const AppMetricaAdRevenue& revenue) = 0;
   // An error under a group name, with its message and details (type, trace).
-  virtual void ReportError(const std::string& groupName, const std::string& message, const std::string& details) = 0;
+  virtual void ReportError(const std::string& groupName, const std::string& message,
+                           const std::string& details) = 0;
 };
 
 // ---- Adjust ----

@@ -127,8 +127,10 @@ class DirectAds {
 
   virtual void LoadInterstitial(const std::string& unit, const AdRequest& request,
                                 LoadCallback<InterstitialAd> done) = 0;
-  virtual void LoadRewarded(const std::string& unit, const AdRequest& request, LoadCallback<RewardedAd> done) = 0;
-  virtual void LoadAppOpen(const std::string& unit, const AdRequest& request, LoadCallback<AppOpenAd> done) = 0;
+  virtual void LoadRewarded(const std::string& unit, const AdRequest& request,
+                            LoadCallback<RewardedAd> done) = 0;
+  virtual void LoadAppOpen(const std::string& unit, const AdRequest& request,
+                           LoadCallback<AppOpenAd> done) = 0;
 };
 
 }  // namespace sdk

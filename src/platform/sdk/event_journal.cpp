@@ -31,7 +31,9 @@ nlohmann::json RedactJson(const nlohmann::json& value) {
   return value;
 }
 
-EventJournal::~EventJournal() { Close(); }
+EventJournal::~EventJournal() {
+  Close();
+}
 
 bool EventJournal::Open(const std::string& dataDir, std::string* error) {
   std::lock_guard lock(mutex_);

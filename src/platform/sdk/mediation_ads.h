@@ -16,7 +16,17 @@
 namespace sdk {
 
 // Screen positions of the mediation network (values as the game stores them).
-enum class MaxAdPosition { TopLeft = 0, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class MaxAdPosition {
+  TopLeft = 0,
+  TopCenter,
+  TopRight,
+  Centered,
+  CenterLeft,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight
+};
 const char* ToString(MaxAdPosition p);
 
 struct Rgba {
@@ -87,7 +97,8 @@ class MediationAds {
 
   // ---- banner (one view per unit; created hidden) ----
   virtual void CreateBanner(const std::string& unit, MaxAdPosition position) = 0;
-  virtual void SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) = 0;
+  virtual void SetBannerExtraParameter(const std::string& unit, const std::string& key,
+                                       const std::string& value) = 0;
   virtual void SetBannerBackgroundColor(const std::string& unit, Rgba color) = 0;
   virtual void StartBannerAutoRefresh(const std::string& unit) = 0;
   virtual void StopBannerAutoRefresh(const std::string& unit) = 0;
@@ -98,7 +109,8 @@ class MediationAds {
 
   // ---- MREC ----
   virtual void CreateMRec(const std::string& unit, MaxAdPosition position) = 0;
-  virtual void SetMRecExtraParameter(const std::string& unit, const std::string& key, const std::string& value) = 0;
+  virtual void SetMRecExtraParameter(const std::string& unit, const std::string& key,
+                                     const std::string& value) = 0;
   virtual void StartMRecAutoRefresh(const std::string& unit) = 0;
   virtual void StopMRecAutoRefresh(const std::string& unit) = 0;
   virtual void ShowMRec(const std::string& unit) = 0;

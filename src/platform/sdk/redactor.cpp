@@ -43,7 +43,9 @@ void Redactor::Clear() {
   s.any.store(false);
 }
 
-bool Redactor::HasSecrets() { return State().any.load(); }
+bool Redactor::HasSecrets() {
+  return State().any.load();
+}
 
 std::string Redactor::Mask(std::string_view secret) {
   // Short values keep nothing visible; longer ones keep a tail to tell two settings apart.

@@ -14,7 +14,8 @@ std::int64_t ConfigValue::LongValue() const {
 
 bool ConfigValue::BooleanValue() const {
   std::string t = text;
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(t.begin(), t.end(), t.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return t == "true" || t == "1" || t == "yes" || t == "on" || t == "t" || t == "y";
 }
 

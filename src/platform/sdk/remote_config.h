@@ -39,8 +39,10 @@ struct FetchResult {
 class RemoteConfig {
  public:
   virtual ~RemoteConfig() = default;
-  virtual void SetDefaultsAsync(const std::map<std::string, std::string>& defaults, std::function<void()> done) = 0;
-  virtual void FetchAsync(std::int64_t cacheExpirationSeconds, std::function<void(const FetchResult&)> done) = 0;
+  virtual void SetDefaultsAsync(const std::map<std::string, std::string>& defaults,
+                                std::function<void()> done) = 0;
+  virtual void FetchAsync(std::int64_t cacheExpirationSeconds,
+                          std::function<void(const FetchResult&)> done) = 0;
   virtual FetchInfo Info() const = 0;
   // `done` gets whether activation changed the active values.
   virtual void ActivateAsync(std::function<void(bool changed)> done) = 0;

@@ -1,9 +1,8 @@
 #include "platform/sdk/service_settings.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/sdk/redactor.h"
 
@@ -20,7 +19,8 @@ struct Reader {
     std::size_t start = 0;
     while (start <= path.size()) {
       std::size_t dot = path.find('.', start);
-      std::string part(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+      std::string part(
+          path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
       if (!node->is_object()) return nullptr;
       auto it = node->find(part);
       if (it == node->end()) return nullptr;
@@ -78,9 +78,11 @@ ServiceSettings::LoadResult ServiceSettings::Parse(std::string_view text, std::s
   r.Text("packageId", s.packageId, false);
   // The identifier becomes part of an address handed to the desktop's opener.
   for (char c : s.packageId) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
     if (!ok) {
-      result.errors.push_back(std::string(origin) + ": 'packageId' may hold only letters, digits, '.' and '_'");
+      result.errors.push_back(std::string(origin) +
+                              ": 'packageId' may hold only letters, digits, '.' and '_'");
       s.packageId.clear();
       break;
     }

@@ -10,8 +10,14 @@ ServiceSet& Current() {
 
 }  // namespace
 
-void Services::Install(ServiceSet set) { Current() = std::move(set); }
-void Services::Reset() { Current() = ServiceSet{}; }
-const ServiceSet& Services::Get() { return Current(); }
+void Services::Install(ServiceSet set) {
+  Current() = std::move(set);
+}
+void Services::Reset() {
+  Current() = ServiceSet{};
+}
+const ServiceSet& Services::Get() {
+  return Current();
+}
 
 }  // namespace sdk

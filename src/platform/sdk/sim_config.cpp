@@ -3,36 +3,45 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace sdk {
 
 const char* ToString(FetchStatus s) {
   switch (s) {
-    case FetchStatus::Success: return "Success";
-    case FetchStatus::Failure: return "Failure";
-    case FetchStatus::Pending: return "Pending";
+    case FetchStatus::Success:
+      return "Success";
+    case FetchStatus::Failure:
+      return "Failure";
+    case FetchStatus::Pending:
+      return "Pending";
   }
   return "Failure";
 }
 
 const char* ToString(ReviewErrorCode e) {
   switch (e) {
-    case ReviewErrorCode::NoError: return "NoError";
-    case ReviewErrorCode::PlayStoreNotFound: return "PlayStoreNotFound";
-    case ReviewErrorCode::ErrorRequestingFlow: return "ErrorRequestingFlow";
-    case ReviewErrorCode::ErrorLaunchingFlow: return "ErrorLaunchingFlow";
+    case ReviewErrorCode::NoError:
+      return "NoError";
+    case ReviewErrorCode::PlayStoreNotFound:
+      return "PlayStoreNotFound";
+    case ReviewErrorCode::ErrorRequestingFlow:
+      return "ErrorRequestingFlow";
+    case ReviewErrorCode::ErrorLaunchingFlow:
+      return "ErrorLaunchingFlow";
   }
   return "ErrorRequestingFlow";
 }
 
 const char* ToString(ConsentGeography g) {
   switch (g) {
-    case ConsentGeography::Unknown: return "unknown";
-    case ConsentGeography::Gdpr: return "gdpr";
-    case ConsentGeography::Other: return "other";
+    case ConsentGeography::Unknown:
+      return "unknown";
+    case ConsentGeography::Gdpr:
+      return "gdpr";
+    case ConsentGeography::Other:
+      return "other";
   }
   return "unknown";
 }
@@ -132,7 +141,8 @@ Setter BoolKey(bool SimConfig::*field) {
 
 Setter TextKey(std::string SimConfig::*field, std::size_t maxLength) {
   return [=](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
-    if (v.size() > maxLength) return Bad(key, v.substr(0, 32), "at most " + std::to_string(maxLength) + " characters");
+    if (v.size() > maxLength)
+      return Bad(key, v.substr(0, 32), "at most " + std::to_string(maxLength) + " characters");
     for (char ch : v)
       if (static_cast<unsigned char>(ch) < 0x20) return Bad(key, "...", "text without control characters");
     c.*field = std::string(v);
@@ -165,9 +175,11 @@ const std::vector<KeyEntry>& Table() {
   static const std::vector<KeyEntry> table = [] {
     std::vector<KeyEntry> t = {
         {"latencyMs", IntKey(&SimConfig::latencyMs, 0, 60000)},
-        {"seed", [](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
+        {"seed",
+         [](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
            std::int64_t n;
-           if (!ParseInt64(v, n) || n < 0 || n > 0xffffffffLL) return Bad(key, v, "a whole number from 0 to 4294967295");
+           if (!ParseInt64(v, n) || n < 0 || n > 0xffffffffLL)
+             return Bad(key, v, "a whole number from 0 to 4294967295");
            c.seed = static_cast<std::uint32_t>(n);
            return {};
          }},
@@ -175,17 +187,18 @@ const std::vector<KeyEntry>& Table() {
         {"mediation.tablet", BoolKey(&SimConfig::tablet)},
         {"mediation.revenue", DoubleKey(&SimConfig::mediationRevenue, 0, 1000)},
         {"mediation.networkName", TextKey(&SimConfig::mediationNetworkName, 64)},
-        {"consent.geography", EnumKey<ConsentGeography>(&SimConfig::consentGeography,
-                                                        {{"unknown", ConsentGeography::Unknown},
-                                                         {"gdpr", ConsentGeography::Gdpr},
-                                                         {"other", ConsentGeography::Other}})},
+        {"consent.geography",
+         EnumKey<ConsentGeography>(&SimConfig::consentGeography, {{"unknown", ConsentGeography::Unknown},
+                                                                  {"gdpr", ConsentGeography::Gdpr},
+                                                                  {"other", ConsentGeography::Other}})},
         {"consent.formError", TextKey(&SimConfig::consentFormError, 200)},
         {"direct.initMs", IntKey(&SimConfig::directInitMs, 0, 60000)},
         {"direct.collapsible", BoolKey(&SimConfig::collapsible)},
         {"direct.bannerRefreshSeconds", IntKey(&SimConfig::directBannerRefreshSeconds, 0, 3600)},
         {"direct.collapsibleSeconds", DoubleKey(&SimConfig::collapsibleSeconds, 0, 3600)},
         {"direct.revenueMicros", Int64Key(&SimConfig::directRevenueMicros, 0, 1000000000000LL)},
-        {"direct.currency", [](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
+        {"direct.currency",
+         [](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
            bool ok = v.size() == 3;
            for (char ch : v) ok = ok && ch >= 'A' && ch <= 'Z';
            if (!ok) return Bad(key, v, "a three-letter currency code such as USD");
@@ -195,16 +208,20 @@ const std::vector<KeyEntry>& Table() {
         {"fullscreen.seconds", DoubleKey(&SimConfig::fullscreenSeconds, 0, 3600)},
         {"fullscreen.autoClose", BoolKey(&SimConfig::autoClose)},
         {"fullscreen.rewardSeconds", DoubleKey(&SimConfig::rewardSeconds, 0, 3600)},
-        {"firebase.dependencies", [](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
-           if (v == "available") c.firebaseAvailable = true;
-           else if (v == "unavailable") c.firebaseAvailable = false;
-           else return Bad(key, v, "one of available, unavailable");
+        {"firebase.dependencies",
+         [](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
+           if (v == "available")
+             c.firebaseAvailable = true;
+           else if (v == "unavailable")
+             c.firebaseAvailable = false;
+           else
+             return Bad(key, v, "one of available, unavailable");
            return {};
          }},
-        {"remoteConfig.fetchStatus", EnumKey<FetchStatus>(&SimConfig::fetchStatus,
-                                                          {{"success", FetchStatus::Success},
-                                                           {"failure", FetchStatus::Failure},
-                                                           {"pending", FetchStatus::Pending}})},
+        {"remoteConfig.fetchStatus",
+         EnumKey<FetchStatus>(&SimConfig::fetchStatus, {{"success", FetchStatus::Success},
+                                                        {"failure", FetchStatus::Failure},
+                                                        {"pending", FetchStatus::Pending}})},
         {"remoteConfig.fetchCompletes", BoolKey(&SimConfig::fetchCompletes)},
         {"remoteConfig.file", TextKey(&SimConfig::remoteConfigFile, 4096)},
         {"review.requestError", EnumKey<ReviewErrorCode>(&SimConfig::reviewRequestError, kReviewErrors)},
@@ -216,21 +233,25 @@ const std::vector<KeyEntry>& Table() {
         {"device.refreshRate", IntKey(&SimConfig::refreshRate, 1, 1000)},
         {"device.language", TextKey(&SimConfig::language, 64)},
         {"device.advertisingId", TextKey(&SimConfig::advertisingId, 128)},
-        {"network.reachability", EnumKey<Reachability>(&SimConfig::reachability,
-                                                       {{"none", Reachability::NotReachable},
-                                                        {"carrier", Reachability::ViaCarrierDataNetwork},
-                                                        {"wifi", Reachability::ViaLocalAreaNetwork}})},
+        {"network.reachability",
+         EnumKey<Reachability>(&SimConfig::reachability, {{"none", Reachability::NotReachable},
+                                                          {"carrier", Reachability::ViaCarrierDataNetwork},
+                                                          {"wifi", Reachability::ViaLocalAreaNetwork}})},
         {"android.activity", BoolKey(&SimConfig::activity)},
         {"android.wifiPickerFails", BoolKey(&SimConfig::wifiPickerFails)},
         {"android.openUrls", BoolKey(&SimConfig::openUrls)},
         {"watchdog.stallSeconds", DoubleKey(&SimConfig::watchdogSeconds, 0.01, 3600)},
     };
     const std::pair<const char*, SimAdFormat SimConfig::*> formats[] = {
-        {"mediation.banner", &SimConfig::maxBanner},       {"mediation.mrec", &SimConfig::maxMrec},
+        {"mediation.banner", &SimConfig::maxBanner},
+        {"mediation.mrec", &SimConfig::maxMrec},
         {"mediation.interstitial", &SimConfig::maxInterstitial},
-        {"mediation.rewarded", &SimConfig::maxRewarded},   {"mediation.appOpen", &SimConfig::maxAppOpen},
-        {"direct.banner", &SimConfig::admobBanner},        {"direct.interstitial", &SimConfig::admobInterstitial},
-        {"direct.rewarded", &SimConfig::admobRewarded},    {"direct.appOpen", &SimConfig::admobAppOpen},
+        {"mediation.rewarded", &SimConfig::maxRewarded},
+        {"mediation.appOpen", &SimConfig::maxAppOpen},
+        {"direct.banner", &SimConfig::admobBanner},
+        {"direct.interstitial", &SimConfig::admobInterstitial},
+        {"direct.rewarded", &SimConfig::admobRewarded},
+        {"direct.appOpen", &SimConfig::admobAppOpen},
     };
     for (auto& [prefix, member] : formats) {
       t.push_back({std::string(prefix) + ".fill", RateKey(member, &SimAdFormat::fill)});
@@ -240,10 +261,14 @@ const std::vector<KeyEntry>& Table() {
       t.push_back({"consent.purpose." + std::to_string(p),
                    [p](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
                      PurposeAnswer a;
-                     if (v == "true" || v == "yes" || v == "1") a = PurposeAnswer::Yes;
-                     else if (v == "false" || v == "no" || v == "0") a = PurposeAnswer::No;
-                     else if (v == "none" || v == "null") a = PurposeAnswer::None;
-                     else return Bad(key, v, "true, false or none");
+                     if (v == "true" || v == "yes" || v == "1")
+                       a = PurposeAnswer::Yes;
+                     else if (v == "false" || v == "no" || v == "0")
+                       a = PurposeAnswer::No;
+                     else if (v == "none" || v == "null")
+                       a = PurposeAnswer::None;
+                     else
+                       return Bad(key, v, "true, false or none");
                      c.purposes[p - 1] = a;
                      return {};
                    }});
@@ -253,8 +278,9 @@ const std::vector<KeyEntry>& Table() {
   return table;
 }
 
-void Flatten(const nlohmann::json& node, const std::string& prefix, std::vector<std::pair<std::string, std::string>>& out,
-             std::vector<std::string>& errors, std::string_view origin) {
+void Flatten(const nlohmann::json& node, const std::string& prefix,
+             std::vector<std::pair<std::string, std::string>>& out, std::vector<std::string>& errors,
+             std::string_view origin) {
   for (auto it = node.begin(); it != node.end(); ++it) {
     const std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
     const nlohmann::json& v = *it;
@@ -283,8 +309,7 @@ std::string SimConfig::Set(std::string_view key, std::string_view value) {
 
 std::string SimConfig::Apply(std::string_view assignment) {
   const std::size_t eq = assignment.find('=');
-  if (eq == std::string_view::npos)
-    return "expected KEY=VALUE, got '" + std::string(assignment) + "'";
+  if (eq == std::string_view::npos) return "expected KEY=VALUE, got '" + std::string(assignment) + "'";
   const std::string key = Trim(assignment.substr(0, eq));
   const std::string value = Trim(assignment.substr(eq + 1));
   if (key.empty()) return "expected KEY=VALUE, got '" + std::string(assignment) + "'";

@@ -44,10 +44,10 @@ struct SimConfig {
   std::string mediationNetworkName = "SimNetwork";
   SimAdFormat maxBanner, maxMrec, maxInterstitial, maxRewarded, maxAppOpen;
   ConsentGeography consentGeography = ConsentGeography::Other;
-  std::array<PurposeAnswer, kPurposes> purposes{
-      PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes,
-      PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes,
-      PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes};
+  std::array<PurposeAnswer, kPurposes> purposes{PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes,
+                                                PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes,
+                                                PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes,
+                                                PurposeAnswer::Yes, PurposeAnswer::Yes};
   std::string consentFormError;  // non-empty: reopening the consent form fails with this message
 
   // Direct network.

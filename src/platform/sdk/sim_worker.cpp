@@ -16,9 +16,13 @@ struct Later {
 
 }  // namespace
 
-SimWorker::SimWorker(std::string name) : name_(std::move(name)) { thread_ = std::thread([this] { Run(); }); }
+SimWorker::SimWorker(std::string name) : name_(std::move(name)) {
+  thread_ = std::thread([this] { Run(); });
+}
 
-SimWorker::~SimWorker() { Stop(); }
+SimWorker::~SimWorker() {
+  Stop();
+}
 
 void SimWorker::Stop() {
   {

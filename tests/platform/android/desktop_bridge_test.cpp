@@ -1,10 +1,10 @@
 #include "platform/android/desktop_bridge.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/engine/log/log.h"
 #include "platform/sdk/redactor.h"
@@ -86,8 +86,9 @@ TEST_F(DesktopBridgeTest, RefusedAddressesWriteAnErrorLine) {
 }
 
 TEST_F(DesktopBridgeTest, DeviceFactsAndConnectivityFollowTheLiveConfig) {
-  for (const char* a : {"device.memoryMb=3072", "device.model=Tab S", "device.battery=0.1", "device.charging=false",
-                        "device.refreshRate=120", "device.language=German", "network.reachability=carrier"})
+  for (const char* a :
+       {"device.memoryMb=3072", "device.model=Tab S", "device.battery=0.1", "device.charging=false",
+        "device.refreshRate=120", "device.language=German", "network.reachability=carrier"})
     ASSERT_EQ(env.control->Apply(a), "") << a;
   EXPECT_EQ(bridge->SystemMemoryMb(), 3072);
   EXPECT_EQ(bridge->DeviceModel(), "Tab S");
@@ -155,7 +156,8 @@ TEST(StallWatchdog, NoticesAStalledMainThreadOnceAndItsRecovery) {
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(watchdog.stallCount(), 1);
   watchdog.Heartbeat();
-  ASSERT_TRUE(sdk_test::WaitFor([&] { return log.Contains("ANRSupervisor : the main thread responds again"); }));
+  ASSERT_TRUE(
+      sdk_test::WaitFor([&] { return log.Contains("ANRSupervisor : the main thread responds again"); }));
   watchdog.Stop();
   EXPECT_TRUE(log.Contains("ANRSupervisor : the main thread has not responded for"));
   EXPECT_EQ(journal->Find("anr_supervisor", "stall").size(), 1u);

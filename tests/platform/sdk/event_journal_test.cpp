@@ -1,10 +1,10 @@
 #include "platform/sdk/event_journal.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/sdk/redactor.h"
 #include "platform/sdk/service_settings.h"
@@ -79,14 +79,15 @@ TEST_F(JournalTest, KeysIdentifiersAndTheAdvertisingIdAreMaskedEverywhere) {
   sims.mediation->WaitIdle();
   sims.mediation->LoadInterstitial(s.mediation.interstitial);
   sims.mediation->WaitIdle();
-  sims.appMetrica->ReportAdRevenue({0.1, "USD", sdk::AppMetricaAdType::Interstitial, s.mediation.interstitial, "SimNetwork",
-                                    std::string("levelcomplete")});
+  sims.appMetrica->ReportAdRevenue({0.1, "USD", sdk::AppMetricaAdType::Interstitial, s.mediation.interstitial,
+                                    "SimNetwork", std::string("levelcomplete")});
   sims.firebase->LogEvent("ad_impression", {{"ad_unit_name", "Interstitial_" + s.mediation.interstitial}});
 
   std::ifstream in(dir + "/events.jsonl");
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(all.empty());
-  for (const std::string& secret : {s.appMetricaApiKey, s.adjustAppToken, s.mediation.interstitial, advertisingId}) {
+  for (const std::string& secret :
+       {s.appMetricaApiKey, s.adjustAppToken, s.mediation.interstitial, advertisingId}) {
     EXPECT_THAT(all, Not(HasSubstr(secret))) << "in the clear: " << secret;
     EXPECT_THAT(all, HasSubstr(sdk::Redactor::Mask(secret)));
   }
@@ -97,7 +98,8 @@ TEST_F(JournalTest, KeysIdentifiersAndTheAdvertisingIdAreMaskedEverywhere) {
 }
 
 TEST_F(JournalTest, ServiceSettingsErrorsNameFileAndMember) {
-  auto bad = sdk::ServiceSettings::Parse(R"({"mediation": {"banner": 5}, "packageId": "com.x;rm -rf"})", "services.json");
+  auto bad = sdk::ServiceSettings::Parse(R"({"mediation": {"banner": 5}, "packageId": "com.x;rm -rf"})",
+                                         "services.json");
   ASSERT_EQ(bad.errors.size(), 2u);
   EXPECT_THAT(bad.errors[0], HasSubstr("'mediation.banner'"));
   EXPECT_THAT(bad.errors[1], HasSubstr("'packageId'"));

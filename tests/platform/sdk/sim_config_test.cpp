@@ -1,10 +1,10 @@
 #include "platform/sdk/sim_config.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "support/sdk_test_env.h"
 
@@ -100,16 +100,24 @@ TEST(SimConfig, EveryKeyAcceptsTheValueTheDefaultsFileGivesIt) {
   sdk::SimConfig c;
   for (const std::string& key : sdk::SimConfig::Keys()) {
     const bool isText = key.find("model") != std::string::npos || key.find("language") != std::string::npos ||
-                        key.find("networkName") != std::string::npos || key.find("advertisingId") != std::string::npos ||
+                        key.find("networkName") != std::string::npos ||
+                        key.find("advertisingId") != std::string::npos ||
                         key.find("formError") != std::string::npos || key.find("file") != std::string::npos;
     std::string value = "1";
-    if (key == "consent.geography") value = "other";
-    else if (key == "remoteConfig.fetchStatus") value = "success";
-    else if (key.rfind("review.", 0) == 0) value = "NoError";
-    else if (key == "network.reachability") value = "wifi";
-    else if (key == "firebase.dependencies") value = "available";
-    else if (key == "direct.currency") value = "EUR";
-    else if (isText) value = "x";
+    if (key == "consent.geography")
+      value = "other";
+    else if (key == "remoteConfig.fetchStatus")
+      value = "success";
+    else if (key.rfind("review.", 0) == 0)
+      value = "NoError";
+    else if (key == "network.reachability")
+      value = "wifi";
+    else if (key == "firebase.dependencies")
+      value = "available";
+    else if (key == "direct.currency")
+      value = "EUR";
+    else if (isText)
+      value = "x";
     EXPECT_EQ(c.Set(key, value), "") << key;
   }
 }

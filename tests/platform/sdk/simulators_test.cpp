@@ -1,11 +1,11 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "platform/sdk/sim/simulated_services.h"
 #include "support/sdk_test_env.h"
@@ -35,15 +35,22 @@ TEST(Simulators, EveryAnswerArrivesOnTheSimulatorsThreadAfterTheLatency) {
   constexpr int kLatencyMs = 60;
   auto sims = sdk::SimulatedServices::Create(sdk_test::QuietEnvironment(kLatencyMs));
   std::vector<std::pair<std::string, std::function<void(Arrival&)>>> calls = {
-      {"mediation init", [&](Arrival& a) {
+      {"mediation init",
+       [&](Arrival& a) {
          sims.mediation->sdkInitialized.Add([&a](const sdk::MaxSdkConfiguration&) { a.Mark(); });
          sims.mediation->InitializeSdk();
        }},
       {"direct init", [&](Arrival& a) { sims.direct->Initialize([&a] { a.Mark(); }); }},
-      {"firebase dependencies", [&](Arrival& a) { sims.firebase->CheckAndFixDependenciesAsync([&a](sdk::DependencyStatus) { a.Mark(); }); }},
-      {"remote fetch", [&](Arrival& a) { sims.remoteConfig->FetchAsync(0, [&a](const sdk::FetchResult&) { a.Mark(); }); }},
-      {"review request", [&](Arrival& a) { sims.review->RequestReviewFlow([&a](auto, sdk::ReviewErrorCode) { a.Mark(); }); }},
-      {"consent form", [&](Arrival& a) { sims.mediation->ShowCmpForExistingUser([&a](const auto&) { a.Mark(); }); }},
+      {"firebase dependencies",
+       [&](Arrival& a) {
+         sims.firebase->CheckAndFixDependenciesAsync([&a](sdk::DependencyStatus) { a.Mark(); });
+       }},
+      {"remote fetch",
+       [&](Arrival& a) { sims.remoteConfig->FetchAsync(0, [&a](const sdk::FetchResult&) { a.Mark(); }); }},
+      {"review request",
+       [&](Arrival& a) { sims.review->RequestReviewFlow([&a](auto, sdk::ReviewErrorCode) { a.Mark(); }); }},
+      {"consent form",
+       [&](Arrival& a) { sims.mediation->ShowCmpForExistingUser([&a](const auto&) { a.Mark(); }); }},
   };
   for (auto& [name, call] : calls) {
     Arrival arrival;
@@ -109,7 +116,8 @@ TEST_F(MediationSimTest, InterstitialLoadsShowsAsPlaceholderAndClosesAfterItsDur
   sims.env.overlay->Tick(103.1);
   sims.mediation->WaitIdle();
   EXPECT_FALSE(sims.env.overlay->FullScreen().has_value());
-  EXPECT_EQ(Seen(), (std::vector<std::string>{"loaded " + unit, "displayed", "revenue SimNetwork " + unit, "hidden"}));
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"loaded " + unit, "displayed", "revenue SimNetwork " + unit,
+                                              "hidden"}));
 }
 
 TEST_F(MediationSimTest, NoFillAndDisplayFailuresComeFromTheConfig) {
@@ -228,10 +236,11 @@ TEST_F(MediationSimTest, DirectFullScreenAdIsShownOnce) {
   sims.direct->WaitIdle();
   std::shared_ptr<sdk::InterstitialAd> ad;
   std::mutex m;
-  sims.direct->LoadInterstitial("i", {}, [&](std::shared_ptr<sdk::InterstitialAd> a, std::optional<sdk::AdError> e) {
-    std::lock_guard lock(m);
-    if (!e) ad = a;
-  });
+  sims.direct->LoadInterstitial("i", {},
+                                [&](std::shared_ptr<sdk::InterstitialAd> a, std::optional<sdk::AdError> e) {
+                                  std::lock_guard lock(m);
+                                  if (!e) ad = a;
+                                });
   sims.direct->WaitIdle();
   std::lock_guard lock(m);
   ASSERT_TRUE(ad);
@@ -252,7 +261,8 @@ TEST(RemoteConfigSim, ServesTheFileAfterFetchAndActivateAndReportsFailures) {
   const std::string dir = sdk_test::TempDir("remote");
   std::filesystem::create_directories(dir);
   const std::string file = dir + "/remote.json";
-  std::ofstream(file) << R"({"AdTimer": {"set": "A", "AdTimer": []}, "Flag": false, "Text": "hello", "Count": 42})";
+  std::ofstream(file)
+      << R"({"AdTimer": {"set": "A", "AdTimer": []}, "Flag": false, "Text": "hello", "Count": 42})";
   auto env = sdk_test::QuietEnvironment();
   ASSERT_EQ(env.control->Apply("remoteConfig.file=" + file), "");
   sdk::RemoteConfigSim remote(env);
@@ -289,7 +299,8 @@ TEST(RemoteConfigSim, ServesTheFileAfterFetchAndActivateAndReportsFailures) {
   env.control->Apply("remoteConfig.fetchStatus=success");
   std::ofstream(file) << "[broken";
   EXPECT_TRUE(fetch().isCompleted);
-  EXPECT_EQ(remote.Info().lastFetchStatus, sdk::FetchStatus::Failure) << "an unreadable backend is a failed fetch";
+  EXPECT_EQ(remote.Info().lastFetchStatus, sdk::FetchStatus::Failure)
+      << "an unreadable backend is a failed fetch";
   std::filesystem::remove_all(dir);
 }
 

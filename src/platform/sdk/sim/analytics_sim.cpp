@@ -4,28 +4,42 @@
 
 namespace sdk {
 
-const char* ToString(DependencyStatus s) { return s == DependencyStatus::Available ? "Available" : "UnavailableOther"; }
+const char* ToString(DependencyStatus s) {
+  return s == DependencyStatus::Available ? "Available" : "UnavailableOther";
+}
 
 const char* ToString(ConsentType t) {
   switch (t) {
-    case ConsentType::AdStorage: return "AdStorage";
-    case ConsentType::AnalyticsStorage: return "AnalyticsStorage";
-    case ConsentType::AdUserData: return "AdUserData";
-    case ConsentType::AdPersonalization: return "AdPersonalization";
+    case ConsentType::AdStorage:
+      return "AdStorage";
+    case ConsentType::AnalyticsStorage:
+      return "AnalyticsStorage";
+    case ConsentType::AdUserData:
+      return "AdUserData";
+    case ConsentType::AdPersonalization:
+      return "AdPersonalization";
   }
   return "AdStorage";
 }
 
-const char* ToString(ConsentStatus s) { return s == ConsentStatus::Granted ? "Granted" : "Denied"; }
+const char* ToString(ConsentStatus s) {
+  return s == ConsentStatus::Granted ? "Granted" : "Denied";
+}
 
 const char* ToString(AppMetricaAdType t) {
   switch (t) {
-    case AppMetricaAdType::Native: return "NATIVE";
-    case AppMetricaAdType::Banner: return "BANNER";
-    case AppMetricaAdType::Rewarded: return "REWARDED";
-    case AppMetricaAdType::Interstitial: return "INTERSTITIAL";
-    case AppMetricaAdType::Mrec: return "MREC";
-    case AppMetricaAdType::Other: return "OTHER";
+    case AppMetricaAdType::Native:
+      return "NATIVE";
+    case AppMetricaAdType::Banner:
+      return "BANNER";
+    case AppMetricaAdType::Rewarded:
+      return "REWARDED";
+    case AppMetricaAdType::Interstitial:
+      return "INTERSTITIAL";
+    case AppMetricaAdType::Mrec:
+      return "MREC";
+    case AppMetricaAdType::Other:
+      return "OTHER";
   }
   return "OTHER";
 }
@@ -47,12 +61,15 @@ void FirebaseSim::SetLogLevel(FirebaseLogLevel level) {
 
 void FirebaseSim::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
   env_.journal->Append("firebase", "check_dependencies");
-  worker_.Post([this, done = std::move(done)] {
-    const bool available = env_.control->Read([](const SimConfig& c) { return c.firebaseAvailable; });
-    const DependencyStatus status = available ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
-    env_.journal->Append("firebase", "dependency_status", {{"status", ToString(status)}});
-    if (done) done(status);
-  }, env_.Latency());
+  worker_.Post(
+      [this, done = std::move(done)] {
+        const bool available = env_.control->Read([](const SimConfig& c) { return c.firebaseAvailable; });
+        const DependencyStatus status =
+            available ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
+        env_.journal->Append("firebase", "dependency_status", {{"status", ToString(status)}});
+        if (done) done(status);
+      },
+      env_.Latency());
 }
 
 void FirebaseSim::SetAnalyticsCollectionEnabled(bool enabled) {
@@ -84,8 +101,9 @@ void AppMetricaSim::Activate(const AppMetricaConfig& config) {
     std::lock_guard lock(mutex_);
     activated_ = true;
   }
-  env_.journal->Append("appmetrica", "activate",
-                       {{"apiKey", config.apiKey}, {"firstActivationAsUpdate", config.firstActivationAsUpdate}});
+  env_.journal->Append(
+      "appmetrica", "activate",
+      {{"apiKey", config.apiKey}, {"firstActivationAsUpdate", config.firstActivationAsUpdate}});
 }
 
 bool AppMetricaSim::IsActivated() const {
@@ -98,37 +116,48 @@ void AppMetricaSim::ReportEvent(const std::string& name, const std::string& json
 }
 
 void AppMetricaSim::ReportAdRevenue(const AppMetricaAdRevenue& r) {
-  nlohmann::json fields = {{"adRevenue", r.adRevenue}, {"currency", r.currency}, {"adUnitId", r.adUnitId},
+  nlohmann::json fields = {{"adRevenue", r.adRevenue},
+                           {"currency", r.currency},
+                           {"adUnitId", r.adUnitId},
                            {"adNetwork", r.adNetwork}};
   fields["adType"] = r.adType ? nlohmann::json(ToString(*r.adType)) : nlohmann::json(nullptr);
-  fields["adPlacementName"] = r.adPlacementName ? nlohmann::json(*r.adPlacementName) : nlohmann::json(nullptr);
+  fields["adPlacementName"] =
+      r.adPlacementName ? nlohmann::json(*r.adPlacementName) : nlohmann::json(nullptr);
   env_.journal->Append("appmetrica", "report_ad_revenue", fields);
 }
 
-void AppMetricaSim::ReportError(const std::string& groupName, const std::string& message, const std::string& details) {
-  env_.journal->Append("appmetrica", "report_error", {{"group", groupName}, {"message", message}, {"details", details}});
+void AppMetricaSim::ReportError(const std::string& groupName, const std::string& message,
+                                const std::string& details) {
+  env_.journal->Append("appmetrica", "report_error",
+                       {{"group", groupName}, {"message", message}, {"details", details}});
 }
 
 // ---------------------------------------------------------------- Adjust
 
 void AdjustSim::InitSdk(const AdjustConfig& config) {
   Redactor::AddSecret(config.appToken);
-  env_.journal->Append("adjust", "init_sdk", {{"appToken", config.appToken}, {"environment", config.environment}});
+  env_.journal->Append("adjust", "init_sdk",
+                       {{"appToken", config.appToken}, {"environment", config.environment}});
 }
 
 void AdjustSim::TrackAdRevenue(const AdjustAdRevenue& r) {
   env_.journal->Append("adjust", "track_ad_revenue",
-                       {{"source", r.source}, {"revenue", r.revenue}, {"currency", r.currency},
-                        {"adRevenueNetwork", r.adRevenueNetwork}, {"adRevenueUnit", r.adRevenueUnit},
+                       {{"source", r.source},
+                        {"revenue", r.revenue},
+                        {"currency", r.currency},
+                        {"adRevenueNetwork", r.adRevenueNetwork},
+                        {"adRevenueUnit", r.adRevenueUnit},
                         {"adRevenuePlacement", r.adRevenuePlacement}});
 }
 
 void AdjustSim::TrackThirdPartySharing(const AdjustThirdPartySharing& sharing) {
   nlohmann::json options = nlohmann::json::array();
-  for (auto& o : sharing.granularOptions) options.push_back({{"partner", o.partner}, {"key", o.key}, {"value", o.value}});
-  env_.journal->Append("adjust", "track_third_party_sharing",
-                       {{"isEnabled", sharing.isEnabled ? nlohmann::json(*sharing.isEnabled) : nlohmann::json(nullptr)},
-                        {"granularOptions", options}});
+  for (auto& o : sharing.granularOptions)
+    options.push_back({{"partner", o.partner}, {"key", o.key}, {"value", o.value}});
+  env_.journal->Append(
+      "adjust", "track_third_party_sharing",
+      {{"isEnabled", sharing.isEnabled ? nlohmann::json(*sharing.isEnabled) : nlohmann::json(nullptr)},
+       {"granularOptions", options}});
 }
 
 }  // namespace sdk

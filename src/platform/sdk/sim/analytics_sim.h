@@ -38,7 +38,8 @@ class AppMetricaSim final : public AppMetrica {
   bool IsActivated() const override;
   void ReportEvent(const std::string& name, const std::string& jsonValue) override;
   void ReportAdRevenue(const AppMetricaAdRevenue& revenue) override;
-  void ReportError(const std::string& groupName, const std::string& message, const std::string& details) override;
+  void ReportError(const std::string& groupName, const std::string& message,
+                   const std::string& details) override;
 
  private:
   SimEnvironment env_;

@@ -10,7 +10,8 @@ namespace sdk {
 using std::chrono::milliseconds;
 
 struct DirectSim::Core {
-  explicit Core(SimEnvironment e) : env(std::move(e)), dice(env.control->Read([](const SimConfig& c) { return c.seed; })) {}
+  explicit Core(SimEnvironment e)
+      : env(std::move(e)), dice(env.control->Read([](const SimConfig& c) { return c.seed; })) {}
 
   void Journal(std::string_view event, const nlohmann::json& fields = nullptr) const {
     env.journal->Append("direct", event, fields);
@@ -21,7 +22,9 @@ struct DirectSim::Core {
     return extras;
   }
   AdValue Value() const {
-    return env.control->Read([](const SimConfig& c) { return AdValue{c.directRevenueMicros, c.directCurrency, 1}; });
+    return env.control->Read([](const SimConfig& c) {
+      return AdValue{c.directRevenueMicros, c.directCurrency, 1};
+    });
   }
 
   SimEnvironment env;
@@ -38,13 +41,27 @@ namespace {
 
 void Anchor(AdmobAdPosition p, BannerPlaceholder& b) {
   switch (p) {
-    case AdmobAdPosition::Top: b.anchorX = 0, b.anchorY = 1; break;
-    case AdmobAdPosition::Bottom: b.anchorX = 0, b.anchorY = -1; break;
-    case AdmobAdPosition::TopLeft: b.anchorX = -1, b.anchorY = 1; break;
-    case AdmobAdPosition::TopRight: b.anchorX = 1, b.anchorY = 1; break;
-    case AdmobAdPosition::BottomLeft: b.anchorX = -1, b.anchorY = -1; break;
-    case AdmobAdPosition::BottomRight: b.anchorX = 1, b.anchorY = -1; break;
-    case AdmobAdPosition::Center: b.anchorX = 0, b.anchorY = 0; break;
+    case AdmobAdPosition::Top:
+      b.anchorX = 0, b.anchorY = 1;
+      break;
+    case AdmobAdPosition::Bottom:
+      b.anchorX = 0, b.anchorY = -1;
+      break;
+    case AdmobAdPosition::TopLeft:
+      b.anchorX = -1, b.anchorY = 1;
+      break;
+    case AdmobAdPosition::TopRight:
+      b.anchorX = 1, b.anchorY = 1;
+      break;
+    case AdmobAdPosition::BottomLeft:
+      b.anchorX = -1, b.anchorY = -1;
+      break;
+    case AdmobAdPosition::BottomRight:
+      b.anchorX = 1, b.anchorY = -1;
+      break;
+    case AdmobAdPosition::Center:
+      b.anchorX = 0, b.anchorY = 0;
+      break;
   }
   b.position = ToString(p);
 }
@@ -150,7 +167,8 @@ class SimBannerView final : public BannerView, public std::enable_shared_from_th
     auto c = core_.lock();
     if (!c) return;
     const AdValue value = c->Value();
-    c->Journal("banner_paid", {{"unit", unit_}, {"valueMicros", value.valueMicros}, {"currency", value.currencyCode}});
+    c->Journal("banner_paid",
+               {{"unit", unit_}, {"valueMicros", value.valueMicros}, {"currency", value.currencyCode}});
     paid.Invoke(value);
   }
   // Runs on the worker.
@@ -158,7 +176,8 @@ class SimBannerView final : public BannerView, public std::enable_shared_from_th
     auto c = core_.lock();
     if (!c) return;
     auto [fill, collapsibleFill, refresh, expandSeconds] = c->env.control->Read([](const SimConfig& s) {
-      return std::tuple{s.admobBanner.fill, s.collapsible, s.directBannerRefreshSeconds, s.collapsibleSeconds};
+      return std::tuple{s.admobBanner.fill, s.collapsible, s.directBannerRefreshSeconds,
+                        s.collapsibleSeconds};
     });
     const bool filled = c->dice.Roll(fill);
     bool pay = false, expand = false, collapsible = false;
@@ -184,7 +203,8 @@ class SimBannerView final : public BannerView, public std::enable_shared_from_th
       if (expand) {
         std::weak_ptr<SimBannerView> weak = weak_from_this();
         c->env.overlay->ExpandBanner(overlayId_, expandSeconds, [weak] {
-          if (auto view = weak.lock()) view->Post([v = view.get()] {
+          if (auto view = weak.lock())
+            view->Post([v = view.get()] {
               if (auto core = v->core_.lock()) core->Journal("banner_collapsed", {{"unit", v->unit_}});
               v->fullScreenContentClosed.Invoke();
             });
@@ -252,10 +272,14 @@ class SimFullScreen : public Base, public std::enable_shared_from_this<SimFullSc
     c->Journal(std::string("show_") + Name(kind_), {{"unit", unit_}});
     auto self = this->shared_from_this();
     auto fail = [&](std::string message) {
-      c->worker.Post([self, message] {
-        if (auto core = self->core_.lock()) core->Journal(std::string(Name(self->kind_)) + "_failed_to_show", {{"unit", self->unit_}, {"message", message}});
-        self->fullScreenContentFailed.Invoke(AdError{1, message});
-      }, c->env.Latency());
+      c->worker.Post(
+          [self, message] {
+            if (auto core = self->core_.lock())
+              core->Journal(std::string(Name(self->kind_)) + "_failed_to_show",
+                            {{"unit", self->unit_}, {"message", message}});
+            self->fullScreenContentFailed.Invoke(AdError{1, message});
+          },
+          c->env.Latency());
     };
     if (!canShow) return fail("The ad was already shown or destroyed");
     auto [displayFails, seconds, autoClose, rewardAfter] = c->env.control->Read([&](const SimConfig& s) {
@@ -279,27 +303,32 @@ class SimFullScreen : public Base, public std::enable_shared_from_this<SimFullSc
       if (!ad) return;
       auto core = ad->core_.lock();
       if (!core) return;
-      core->worker.Post([ad, earned, elapsed, rewardAfter] {
-        auto core = ad->core_.lock();
-        if (earned && elapsed >= rewardAfter) {
-          if (core) core->Journal("rewarded_earned", {{"unit", ad->unit_}});
-          earned(Reward{"coins", 1});
-        }
-        if (core) core->Journal(std::string(Name(ad->kind_)) + "_closed", {{"unit", ad->unit_}});
-        ad->fullScreenContentClosed.Invoke();
-      }, core->env.Latency());
+      core->worker.Post(
+          [ad, earned, elapsed, rewardAfter] {
+            auto core = ad->core_.lock();
+            if (earned && elapsed >= rewardAfter) {
+              if (core) core->Journal("rewarded_earned", {{"unit", ad->unit_}});
+              earned(Reward{"coins", 1});
+            }
+            if (core) core->Journal(std::string(Name(ad->kind_)) + "_closed", {{"unit", ad->unit_}});
+            ad->fullScreenContentClosed.Invoke();
+          },
+          core->env.Latency());
     });
     if (!up) return fail("Another full-screen ad is showing");
     const AdValue value = c->Value();
-    c->worker.Post([self, value] {
-      if (auto core = self->core_.lock()) {
-        core->Journal(std::string(Name(self->kind_)) + "_opened", {{"unit", self->unit_}});
-        core->Journal(std::string(Name(self->kind_)) + "_paid",
-                      {{"unit", self->unit_}, {"valueMicros", value.valueMicros}, {"currency", value.currencyCode}});
-      }
-      self->fullScreenContentOpened.Invoke();
-      self->paid.Invoke(value);
-    }, c->env.Latency());
+    c->worker.Post(
+        [self, value] {
+          if (auto core = self->core_.lock()) {
+            core->Journal(std::string(Name(self->kind_)) + "_opened", {{"unit", self->unit_}});
+            core->Journal(std::string(Name(self->kind_)) + "_paid", {{"unit", self->unit_},
+                                                                     {"valueMicros", value.valueMicros},
+                                                                     {"currency", value.currencyCode}});
+          }
+          self->fullScreenContentOpened.Invoke();
+          self->paid.Invoke(value);
+        },
+        c->env.Latency());
   }
 
   std::weak_ptr<DirectSim::Core> core_;
@@ -332,26 +361,31 @@ class SimAppOpen final : public SimFullScreen<AppOpenAd> {
 };
 
 template <class Ad, class SimAd>
-void LoadFull(const std::shared_ptr<DirectSim::Core>& core, FullKind kind, const SimAdFormat SimConfig::*format,
-              const std::string& unit, const AdRequest& request, LoadCallback<Ad> done) {
+void LoadFull(const std::shared_ptr<DirectSim::Core>& core, FullKind kind,
+              const SimAdFormat SimConfig::*format, const std::string& unit, const AdRequest& request,
+              LoadCallback<Ad> done) {
   core->Journal(std::string("load_") + Name(kind), {{"unit", unit}, {"extras", core->Extras(request)}});
   std::weak_ptr<DirectSim::Core> weak = core;
   DirectSim::Core* c = core.get();
-  c->worker.Post([c, weak, kind, format, unit, done = std::move(done)] {
-    bool initialized;
-    {
-      std::lock_guard lock(c->mutex);
-      initialized = c->initialized;
-    }
-    const double fill = c->env.control->Read([&](const SimConfig& s) { return (s.*format).fill; });
-    if (!initialized || unit.empty() || !c->dice.Roll(fill)) {
-      c->Journal(std::string(Name(kind)) + "_load_failed", {{"unit", unit}});
-      if (done) done(nullptr, AdError{initialized ? 3 : 0, initialized ? "No fill" : "The network is not initialized"});
-      return;
-    }
-    c->Journal(std::string(Name(kind)) + "_loaded", {{"unit", unit}});
-    if (done) done(std::make_shared<SimAd>(weak, unit, kind), std::nullopt);
-  }, c->env.Latency());
+  c->worker.Post(
+      [c, weak, kind, format, unit, done = std::move(done)] {
+        bool initialized;
+        {
+          std::lock_guard lock(c->mutex);
+          initialized = c->initialized;
+        }
+        const double fill = c->env.control->Read([&](const SimConfig& s) { return (s.*format).fill; });
+        if (!initialized || unit.empty() || !c->dice.Roll(fill)) {
+          c->Journal(std::string(Name(kind)) + "_load_failed", {{"unit", unit}});
+          if (done)
+            done(nullptr,
+                 AdError{initialized ? 3 : 0, initialized ? "No fill" : "The network is not initialized"});
+          return;
+        }
+        c->Journal(std::string(Name(kind)) + "_loaded", {{"unit", unit}});
+        if (done) done(std::make_shared<SimAd>(weak, unit, kind), std::nullopt);
+      },
+      c->env.Latency());
 }
 
 }  // namespace
@@ -359,7 +393,9 @@ void LoadFull(const std::shared_ptr<DirectSim::Core>& core, FullKind kind, const
 DirectSim::DirectSim(SimEnvironment env) : core_(std::make_shared<Core>(std::move(env))) {}
 
 // Stop the worker first: a task of it may hold the core, and must not be the one to destroy it.
-DirectSim::~DirectSim() { core_->worker.Stop(); }
+DirectSim::~DirectSim() {
+  core_->worker.Stop();
+}
 
 void DirectSim::SetiOSAppPauseOnBackground(bool pause) {
   core_->Journal("set_ios_app_pause_on_background", {{"pause", pause}});
@@ -390,43 +426,54 @@ void DirectSim::Initialize(std::function<void()> done) {
   }
   core_->Journal("initialize");
   Core* c = core_.get();
-  const auto delay = c->env.Latency() + milliseconds(c->env.control->Read([](const SimConfig& s) { return s.directInitMs; }));
-  c->worker.Post([c, done = std::move(done)] {
-    {
-      std::lock_guard lock(c->mutex);
-      c->initialized = true;
-    }
-    c->Journal("initialized");
-    if (done) done();
-  }, delay);
+  const auto delay = c->env.Latency() +
+                     milliseconds(c->env.control->Read([](const SimConfig& s) { return s.directInitMs; }));
+  c->worker.Post(
+      [c, done = std::move(done)] {
+        {
+          std::lock_guard lock(c->mutex);
+          c->initialized = true;
+        }
+        c->Journal("initialized");
+        if (done) done();
+      },
+      delay);
 }
 
-int DirectSim::ScreenWidthDp() const { return 411; }
+int DirectSim::ScreenWidthDp() const {
+  return 411;
+}
 
 AdSize DirectSim::CurrentOrientationAnchoredAdaptiveBannerAdSize(int widthDp) const {
   widthDp = std::max(32, widthDp);
   return AdSize{widthDp, std::clamp(widthDp * 15 / 100, 50, 90)};
 }
 
-std::shared_ptr<BannerView> DirectSim::CreateBannerView(const std::string& unit, AdSize size, AdmobAdPosition position) {
-  core_->Journal("create_banner_view", {{"unit", unit}, {"width", size.width}, {"height", size.height},
-                                        {"position", ToString(position)}});
+std::shared_ptr<BannerView> DirectSim::CreateBannerView(const std::string& unit, AdSize size,
+                                                        AdmobAdPosition position) {
+  core_->Journal(
+      "create_banner_view",
+      {{"unit", unit}, {"width", size.width}, {"height", size.height}, {"position", ToString(position)}});
   auto view = std::make_shared<SimBannerView>(core_, unit, size, position);
   view->Attach();
   return view;
 }
 
-void DirectSim::LoadInterstitial(const std::string& unit, const AdRequest& request, LoadCallback<InterstitialAd> done) {
-  LoadFull<InterstitialAd, SimInterstitial>(core_, FullKind::Interstitial, &SimConfig::admobInterstitial, unit, request,
-                                            std::move(done));
+void DirectSim::LoadInterstitial(const std::string& unit, const AdRequest& request,
+                                 LoadCallback<InterstitialAd> done) {
+  LoadFull<InterstitialAd, SimInterstitial>(core_, FullKind::Interstitial, &SimConfig::admobInterstitial,
+                                            unit, request, std::move(done));
 }
 
-void DirectSim::LoadRewarded(const std::string& unit, const AdRequest& request, LoadCallback<RewardedAd> done) {
-  LoadFull<RewardedAd, SimRewarded>(core_, FullKind::Rewarded, &SimConfig::admobRewarded, unit, request, std::move(done));
+void DirectSim::LoadRewarded(const std::string& unit, const AdRequest& request,
+                             LoadCallback<RewardedAd> done) {
+  LoadFull<RewardedAd, SimRewarded>(core_, FullKind::Rewarded, &SimConfig::admobRewarded, unit, request,
+                                    std::move(done));
 }
 
 void DirectSim::LoadAppOpen(const std::string& unit, const AdRequest& request, LoadCallback<AppOpenAd> done) {
-  LoadFull<AppOpenAd, SimAppOpen>(core_, FullKind::AppOpen, &SimConfig::admobAppOpen, unit, request, std::move(done));
+  LoadFull<AppOpenAd, SimAppOpen>(core_, FullKind::AppOpen, &SimConfig::admobAppOpen, unit, request,
+                                  std::move(done));
 }
 
 bool DirectSim::isInitialized() const {
@@ -439,7 +486,11 @@ RequestConfiguration DirectSim::requestConfiguration() const {
   return core_->configuration;
 }
 
-void DirectSim::WaitIdle(std::chrono::milliseconds horizon) { core_->worker.WaitIdle(horizon); }
-std::thread::id DirectSim::workerThread() const { return core_->worker.threadId(); }
+void DirectSim::WaitIdle(std::chrono::milliseconds horizon) {
+  core_->worker.WaitIdle(horizon);
+}
+std::thread::id DirectSim::workerThread() const {
+  return core_->worker.threadId();
+}
 
 }  // namespace sdk

@@ -22,9 +22,12 @@ class DirectSim final : public DirectAds {
   void Initialize(std::function<void()> done) override;
   int ScreenWidthDp() const override;
   AdSize CurrentOrientationAnchoredAdaptiveBannerAdSize(int widthDp) const override;
-  std::shared_ptr<BannerView> CreateBannerView(const std::string& unit, AdSize size, AdmobAdPosition position) override;
-  void LoadInterstitial(const std::string& unit, const AdRequest& request, LoadCallback<InterstitialAd> done) override;
-  void LoadRewarded(const std::string& unit, const AdRequest& request, LoadCallback<RewardedAd> done) override;
+  std::shared_ptr<BannerView> CreateBannerView(const std::string& unit, AdSize size,
+                                               AdmobAdPosition position) override;
+  void LoadInterstitial(const std::string& unit, const AdRequest& request,
+                        LoadCallback<InterstitialAd> done) override;
+  void LoadRewarded(const std::string& unit, const AdRequest& request,
+                    LoadCallback<RewardedAd> done) override;
   void LoadAppOpen(const std::string& unit, const AdRequest& request, LoadCallback<AppOpenAd> done) override;
 
   bool isInitialized() const;

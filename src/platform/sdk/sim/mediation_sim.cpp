@@ -13,9 +13,19 @@ using std::chrono::milliseconds;
 void Anchor(MaxAdPosition p, BannerPlaceholder& b) {
   const int i = static_cast<int>(p);
   switch (p) {
-    case MaxAdPosition::TopLeft: case MaxAdPosition::TopCenter: case MaxAdPosition::TopRight: b.anchorY = 1; break;
-    case MaxAdPosition::Centered: case MaxAdPosition::CenterLeft: case MaxAdPosition::CenterRight: b.anchorY = 0; break;
-    default: b.anchorY = -1; break;
+    case MaxAdPosition::TopLeft:
+    case MaxAdPosition::TopCenter:
+    case MaxAdPosition::TopRight:
+      b.anchorY = 1;
+      break;
+    case MaxAdPosition::Centered:
+    case MaxAdPosition::CenterLeft:
+    case MaxAdPosition::CenterRight:
+      b.anchorY = 0;
+      break;
+    default:
+      b.anchorY = -1;
+      break;
   }
   b.anchorX = (i == 0 || i == 4 || i == 6) ? -1 : (i == 2 || i == 5 || i == 8) ? 1 : 0;
   b.position = ToString(p);
@@ -69,7 +79,8 @@ const std::map<std::string, MediationSim::FullState>& MediationSim::States(Full 
   return f == Full::Interstitial ? interstitials_ : f == Full::Rewarded ? rewardeds_ : appOpens_;
 }
 
-MaxAdInfo MediationSim::Info(const std::string& unit, const char* format, const std::string& placement) const {
+MaxAdInfo MediationSim::Info(const std::string& unit, const char* format,
+                             const std::string& placement) const {
   return env_.control->Read([&](const SimConfig& c) {
     return MaxAdInfo{unit, format, c.mediationNetworkName, placement, c.mediationRevenue};
   });
@@ -77,13 +88,17 @@ MaxAdInfo MediationSim::Info(const std::string& unit, const char* format, const 
 
 // ---------------------------------------------------------------- start-up and consent
 
-void MediationSim::SetVerboseLogging(bool enabled) { Journal("set_verbose_logging", {{"enabled", enabled}}); }
+void MediationSim::SetVerboseLogging(bool enabled) {
+  Journal("set_verbose_logging", {{"enabled", enabled}});
+}
 
 void MediationSim::SetTestDeviceAdvertisingIds(const std::vector<std::string>& ids) {
   Journal("set_test_device_advertising_ids", {{"ids", ids}});
 }
 
-void MediationSim::SetHasUserConsent(bool consent) { Journal("set_has_user_consent", {{"consent", consent}}); }
+void MediationSim::SetHasUserConsent(bool consent) {
+  Journal("set_has_user_consent", {{"consent", consent}});
+}
 
 void MediationSim::InitializeSdk() {
   {
@@ -92,17 +107,21 @@ void MediationSim::InitializeSdk() {
     initializing_ = true;
   }
   Journal("initialize");
-  const auto delay = env_.Latency() + milliseconds(env_.control->Read([](const SimConfig& c) { return c.mediationInitMs; }));
-  worker_.Post([this] {
-    {
-      std::lock_guard lock(mutex_);
-      initialized_ = true;
-      initializing_ = false;
-    }
-    MaxSdkConfiguration configuration = GetSdkConfiguration();
-    Journal("sdk_initialized", {{"consentFlowUserGeography", ToString(configuration.consentFlowUserGeography)}});
-    sdkInitialized.Invoke(configuration);
-  }, delay);
+  const auto delay =
+      env_.Latency() + milliseconds(env_.control->Read([](const SimConfig& c) { return c.mediationInitMs; }));
+  worker_.Post(
+      [this] {
+        {
+          std::lock_guard lock(mutex_);
+          initialized_ = true;
+          initializing_ = false;
+        }
+        MaxSdkConfiguration configuration = GetSdkConfiguration();
+        Journal("sdk_initialized",
+                {{"consentFlowUserGeography", ToString(configuration.consentFlowUserGeography)}});
+        sdkInitialized.Invoke(configuration);
+      },
+      delay);
 }
 
 bool MediationSim::IsInitialized() const {
@@ -129,13 +148,15 @@ std::optional<bool> MediationSim::GetTcfPurposeConsent(int purpose) const {
 
 void MediationSim::ShowCmpForExistingUser(std::function<void(const std::optional<CmpError>&)> done) {
   Journal("show_consent_form");
-  worker_.Post([this, done = std::move(done)] {
-    const std::string error = env_.control->Read([](const SimConfig& c) { return c.consentFormError; });
-    std::optional<CmpError> result;
-    if (!error.empty()) result = CmpError{1, error, "consent platform: " + error};
-    Journal("consent_form_closed", {{"error", error}});
-    if (done) done(result);
-  }, env_.Latency());
+  worker_.Post(
+      [this, done = std::move(done)] {
+        const std::string error = env_.control->Read([](const SimConfig& c) { return c.consentFormError; });
+        std::optional<CmpError> result;
+        if (!error.empty()) result = CmpError{1, error, "consent platform: " + error};
+        Journal("consent_form_closed", {{"error", error}});
+        if (done) done(result);
+      },
+      env_.Latency());
 }
 
 bool MediationSim::IsTablet() const {
@@ -145,10 +166,12 @@ bool MediationSim::IsTablet() const {
 }
 
 void MediationSim::SimulateApplicationState(bool paused) {
-  worker_.Post([this, paused] {
-    Journal("application_state_changed", {{"paused", paused}});
-    applicationStateChanged.Invoke(paused);
-  }, env_.Latency());
+  worker_.Post(
+      [this, paused] {
+        Journal("application_state_changed", {{"paused", paused}});
+        applicationStateChanged.Invoke(paused);
+      },
+      env_.Latency());
 }
 
 // ---------------------------------------------------------------- banner and MREC
@@ -170,13 +193,17 @@ void MediationSim::CreateView(View v, const std::string& unit, MaxAdPosition pos
     p.heightDp = v == View::Banner ? 50 : 250;
     Anchor(position, p);
     s.overlayId = env_.overlay->AddBanner(p, [this, v, unit] {
-      worker_.Post([this, v, unit] { Events(v).clicked.Invoke(unit, Info(unit, v == View::Banner ? "BANNER" : "MREC")); },
-                   env_.Latency());
+      worker_.Post(
+          [this, v, unit] {
+            Events(v).clicked.Invoke(unit, Info(unit, v == View::Banner ? "BANNER" : "MREC"));
+          },
+          env_.Latency());
     });
     generation = s.generation;
   }
   (void)generation;
-  Journal(v == View::Banner ? "create_banner" : "create_mrec", {{"unit", unit}, {"position", ToString(position)}});
+  Journal(v == View::Banner ? "create_banner" : "create_mrec",
+          {{"unit", unit}, {"position", ToString(position)}});
   // A new view loads its first ad at once, whether or not auto-refresh is on.
   LoadView(v, unit, env_.Latency());
 }
@@ -215,19 +242,23 @@ void MediationSim::FinishViewLoad(View v, const std::string& unit, std::uint64_t
   const char* format = v == View::Banner ? "BANNER" : "MREC";
   const char* name = v == View::Banner ? "banner" : "mrec";
   Journal(std::string(name) + (filled ? "_loaded" : "_load_failed"), {{"unit", unit}});
-  if (filled) Events(v).loaded.Invoke(unit, Info(unit, format));
-  else Events(v).loadFailed.Invoke(unit, MaxErrorInfo{204, "No Fill"});
+  if (filled)
+    Events(v).loaded.Invoke(unit, Info(unit, format));
+  else
+    Events(v).loadFailed.Invoke(unit, MaxErrorInfo{204, "No Fill"});
   if (pay) PayView(v, unit);
   if (refresh > 0) LoadView(v, unit, milliseconds(refresh * 1000));
 }
 
 void MediationSim::PayView(View v, const std::string& unit) {
   const MaxAdInfo info = Info(unit, v == View::Banner ? "BANNER" : "MREC");
-  Journal(v == View::Banner ? "banner_revenue_paid" : "mrec_revenue_paid", {{"unit", unit}, {"revenue", info.revenue}});
+  Journal(v == View::Banner ? "banner_revenue_paid" : "mrec_revenue_paid",
+          {{"unit", unit}, {"revenue", info.revenue}});
   Events(v).revenuePaid.Invoke(unit, info);
 }
 
-void MediationSim::SetViewExtra(View v, const std::string& unit, const std::string& key, const std::string& value) {
+void MediationSim::SetViewExtra(View v, const std::string& unit, const std::string& key,
+                                const std::string& value) {
   {
     std::lock_guard lock(mutex_);
     auto it = Views(v).find(unit);
@@ -254,7 +285,8 @@ void MediationSim::SetAutoRefresh(View v, const std::string& unit, bool on) {
     if (!on) ++s.generation, s.loading = false;
     loadNow = on && !s.loading;
   }
-  Journal(std::string(on ? "start_" : "stop_") + (v == View::Banner ? "banner" : "mrec") + "_auto_refresh", {{"unit", unit}});
+  Journal(std::string(on ? "start_" : "stop_") + (v == View::Banner ? "banner" : "mrec") + "_auto_refresh",
+          {{"unit", unit}});
   // Turning refresh back on schedules the next load one interval later, as a running view would.
   if (loadNow) {
     int seconds = 10;
@@ -282,7 +314,8 @@ void MediationSim::SetViewVisible(View v, const std::string& unit, bool visible)
       pay = true;
     }
   }
-  Journal(std::string(visible ? "show_" : "hide_") + (v == View::Banner ? "banner" : "mrec"), {{"unit", unit}});
+  Journal(std::string(visible ? "show_" : "hide_") + (v == View::Banner ? "banner" : "mrec"),
+          {{"unit", unit}});
   if (pay) worker_.Post([this, v, unit] { PayView(v, unit); }, env_.Latency());
 }
 
@@ -303,36 +336,67 @@ void MediationSim::MoveView(View v, const std::string& unit, MaxAdPosition posit
     auto it = Views(v).find(unit);
     if (it == Views(v).end()) return;
     it->second.position = position;
-    env_.overlay->UpdateBanner(it->second.overlayId, [position](BannerPlaceholder& p) { Anchor(position, p); });
+    env_.overlay->UpdateBanner(it->second.overlayId,
+                               [position](BannerPlaceholder& p) { Anchor(position, p); });
   }
   Journal(v == View::Banner ? "update_banner_position" : "update_mrec_position",
           {{"unit", unit}, {"position", ToString(position)}});
 }
 
-void MediationSim::CreateBanner(const std::string& unit, MaxAdPosition position) { CreateView(View::Banner, unit, position); }
-void MediationSim::SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) {
+void MediationSim::CreateBanner(const std::string& unit, MaxAdPosition position) {
+  CreateView(View::Banner, unit, position);
+}
+void MediationSim::SetBannerExtraParameter(const std::string& unit, const std::string& key,
+                                           const std::string& value) {
   SetViewExtra(View::Banner, unit, key, value);
 }
 void MediationSim::SetBannerBackgroundColor(const std::string& unit, Rgba color) {
   Journal("set_banner_background_color", {{"unit", unit}, {"rgba", {color.r, color.g, color.b, color.a}}});
 }
-void MediationSim::StartBannerAutoRefresh(const std::string& unit) { SetAutoRefresh(View::Banner, unit, true); }
-void MediationSim::StopBannerAutoRefresh(const std::string& unit) { SetAutoRefresh(View::Banner, unit, false); }
-void MediationSim::ShowBanner(const std::string& unit) { SetViewVisible(View::Banner, unit, true); }
-void MediationSim::HideBanner(const std::string& unit) { SetViewVisible(View::Banner, unit, false); }
-void MediationSim::DestroyBanner(const std::string& unit) { DestroyView(View::Banner, unit); }
-void MediationSim::UpdateBannerPosition(const std::string& unit, MaxAdPosition position) { MoveView(View::Banner, unit, position); }
+void MediationSim::StartBannerAutoRefresh(const std::string& unit) {
+  SetAutoRefresh(View::Banner, unit, true);
+}
+void MediationSim::StopBannerAutoRefresh(const std::string& unit) {
+  SetAutoRefresh(View::Banner, unit, false);
+}
+void MediationSim::ShowBanner(const std::string& unit) {
+  SetViewVisible(View::Banner, unit, true);
+}
+void MediationSim::HideBanner(const std::string& unit) {
+  SetViewVisible(View::Banner, unit, false);
+}
+void MediationSim::DestroyBanner(const std::string& unit) {
+  DestroyView(View::Banner, unit);
+}
+void MediationSim::UpdateBannerPosition(const std::string& unit, MaxAdPosition position) {
+  MoveView(View::Banner, unit, position);
+}
 
-void MediationSim::CreateMRec(const std::string& unit, MaxAdPosition position) { CreateView(View::MRec, unit, position); }
-void MediationSim::SetMRecExtraParameter(const std::string& unit, const std::string& key, const std::string& value) {
+void MediationSim::CreateMRec(const std::string& unit, MaxAdPosition position) {
+  CreateView(View::MRec, unit, position);
+}
+void MediationSim::SetMRecExtraParameter(const std::string& unit, const std::string& key,
+                                         const std::string& value) {
   SetViewExtra(View::MRec, unit, key, value);
 }
-void MediationSim::StartMRecAutoRefresh(const std::string& unit) { SetAutoRefresh(View::MRec, unit, true); }
-void MediationSim::StopMRecAutoRefresh(const std::string& unit) { SetAutoRefresh(View::MRec, unit, false); }
-void MediationSim::ShowMRec(const std::string& unit) { SetViewVisible(View::MRec, unit, true); }
-void MediationSim::HideMRec(const std::string& unit) { SetViewVisible(View::MRec, unit, false); }
-void MediationSim::DestroyMRec(const std::string& unit) { DestroyView(View::MRec, unit); }
-void MediationSim::UpdateMRecPosition(const std::string& unit, MaxAdPosition position) { MoveView(View::MRec, unit, position); }
+void MediationSim::StartMRecAutoRefresh(const std::string& unit) {
+  SetAutoRefresh(View::MRec, unit, true);
+}
+void MediationSim::StopMRecAutoRefresh(const std::string& unit) {
+  SetAutoRefresh(View::MRec, unit, false);
+}
+void MediationSim::ShowMRec(const std::string& unit) {
+  SetViewVisible(View::MRec, unit, true);
+}
+void MediationSim::HideMRec(const std::string& unit) {
+  SetViewVisible(View::MRec, unit, false);
+}
+void MediationSim::DestroyMRec(const std::string& unit) {
+  DestroyView(View::MRec, unit);
+}
+void MediationSim::UpdateMRecPosition(const std::string& unit, MaxAdPosition position) {
+  MoveView(View::MRec, unit, position);
+}
 
 // ---------------------------------------------------------------- full-screen formats
 
@@ -349,23 +413,29 @@ void MediationSim::LoadFull(Full f, const std::string& unit) {
     if (initialized) s.loading = true;
   }
   Journal(std::string("load_") + FullName(fi), {{"unit", unit}});
-  worker_.Post([this, f, fi, unit, initialized] {
-    if (!initialized) {
-      Journal(std::string(FullName(fi)) + "_load_failed", {{"unit", unit}, {"reason", "not initialized"}});
-      Events(f).loadFailed.Invoke(unit, MaxErrorInfo{-1, "SDK not initialized"});
-      return;
-    }
-    const bool filled = dice_.Roll(env_.control->Read([&](const SimConfig& c) { return Format(c, f).fill; }));
-    {
-      std::lock_guard lock(mutex_);
-      FullState& s = States(f)[unit];
-      s.loading = false;
-      s.ready = filled;
-    }
-    Journal(std::string(FullName(fi)) + (filled ? "_loaded" : "_load_failed"), {{"unit", unit}});
-    if (filled) Events(f).loaded.Invoke(unit, Info(unit, FullFormat(fi)));
-    else Events(f).loadFailed.Invoke(unit, MaxErrorInfo{204, "No Fill"});
-  }, env_.Latency());
+  worker_.Post(
+      [this, f, fi, unit, initialized] {
+        if (!initialized) {
+          Journal(std::string(FullName(fi)) + "_load_failed",
+                  {{"unit", unit}, {"reason", "not initialized"}});
+          Events(f).loadFailed.Invoke(unit, MaxErrorInfo{-1, "SDK not initialized"});
+          return;
+        }
+        const bool filled =
+            dice_.Roll(env_.control->Read([&](const SimConfig& c) { return Format(c, f).fill; }));
+        {
+          std::lock_guard lock(mutex_);
+          FullState& s = States(f)[unit];
+          s.loading = false;
+          s.ready = filled;
+        }
+        Journal(std::string(FullName(fi)) + (filled ? "_loaded" : "_load_failed"), {{"unit", unit}});
+        if (filled)
+          Events(f).loaded.Invoke(unit, Info(unit, FullFormat(fi)));
+        else
+          Events(f).loadFailed.Invoke(unit, MaxErrorInfo{204, "No Fill"});
+      },
+      env_.Latency());
 }
 
 bool MediationSim::IsReady(Full f, const std::string& unit) const {
@@ -386,10 +456,12 @@ void MediationSim::ShowFull(Full f, const std::string& unit, const std::string& 
   Journal(std::string("show_") + FullName(fi), {{"unit", unit}, {"placement", placement}});
   const MaxAdInfo info = Info(unit, FullFormat(fi), placement);
   auto failDisplay = [this, f, fi, unit, info](int code, std::string message) {
-    worker_.Post([this, f, fi, unit, info, code, message] {
-      Journal(std::string(FullName(fi)) + "_display_failed", {{"unit", unit}, {"message", message}});
-      Events(f).displayFailed.Invoke(unit, MaxErrorInfo{code, message}, info);
-    }, env_.Latency());
+    worker_.Post(
+        [this, f, fi, unit, info, code, message] {
+          Journal(std::string(FullName(fi)) + "_display_failed", {{"unit", unit}, {"message", message}});
+          Events(f).displayFailed.Invoke(unit, MaxErrorInfo{code, message}, info);
+        },
+        env_.Latency());
   };
   if (!ready) return failDisplay(-24, "Ad not ready");
   auto [displayFails, seconds, autoClose] = env_.control->Read([&](const SimConfig& c) {
@@ -411,44 +483,61 @@ void MediationSim::ShowFull(Full f, const std::string& unit, const std::string& 
     std::lock_guard lock(mutex_);
     States(f)[unit].showing = true;
   }
-  worker_.Post([this, f, fi, unit, info] {
-    Journal(std::string(FullName(fi)) + "_displayed", {{"unit", unit}});
-    Events(f).displayed.Invoke(unit, info);
-    Journal(std::string(FullName(fi)) + "_revenue_paid", {{"unit", unit}, {"revenue", info.revenue}});
-    Events(f).revenuePaid.Invoke(unit, info);
-  }, env_.Latency());
+  worker_.Post(
+      [this, f, fi, unit, info] {
+        Journal(std::string(FullName(fi)) + "_displayed", {{"unit", unit}});
+        Events(f).displayed.Invoke(unit, info);
+        Journal(std::string(FullName(fi)) + "_revenue_paid", {{"unit", unit}, {"revenue", info.revenue}});
+        Events(f).revenuePaid.Invoke(unit, info);
+      },
+      env_.Latency());
 }
 
 void MediationSim::CloseFull(Full f, const std::string& unit, const std::string& placement, double elapsed) {
   const int fi = static_cast<int>(f);
   const double rewardAfter = env_.control->Read([](const SimConfig& c) { return c.rewardSeconds; });
   const MaxAdInfo info = Info(unit, FullFormat(fi), placement);
-  worker_.Post([this, f, fi, unit, info, elapsed, rewardAfter] {
-    if (f == Full::Rewarded && elapsed >= rewardAfter) {
-      Journal("rewarded_reward_received", {{"unit", unit}});
-      rewarded.rewardReceived.Invoke(unit, MaxReward{"coins", 1}, info);
-    }
-    {
-      std::lock_guard lock(mutex_);
-      States(f)[unit].showing = false;
-    }
-    Journal(std::string(FullName(fi)) + "_hidden", {{"unit", unit}});
-    Events(f).hidden.Invoke(unit, info);
-  }, env_.Latency());
+  worker_.Post(
+      [this, f, fi, unit, info, elapsed, rewardAfter] {
+        if (f == Full::Rewarded && elapsed >= rewardAfter) {
+          Journal("rewarded_reward_received", {{"unit", unit}});
+          rewarded.rewardReceived.Invoke(unit, MaxReward{"coins", 1}, info);
+        }
+        {
+          std::lock_guard lock(mutex_);
+          States(f)[unit].showing = false;
+        }
+        Journal(std::string(FullName(fi)) + "_hidden", {{"unit", unit}});
+        Events(f).hidden.Invoke(unit, info);
+      },
+      env_.Latency());
 }
 
-void MediationSim::LoadInterstitial(const std::string& unit) { LoadFull(Full::Interstitial, unit); }
-bool MediationSim::IsInterstitialReady(const std::string& unit) const { return IsReady(Full::Interstitial, unit); }
-void MediationSim::ShowInterstitial(const std::string& unit, const std::string& placement, const std::string&) {
+void MediationSim::LoadInterstitial(const std::string& unit) {
+  LoadFull(Full::Interstitial, unit);
+}
+bool MediationSim::IsInterstitialReady(const std::string& unit) const {
+  return IsReady(Full::Interstitial, unit);
+}
+void MediationSim::ShowInterstitial(const std::string& unit, const std::string& placement,
+                                    const std::string&) {
   ShowFull(Full::Interstitial, unit, placement);
 }
-void MediationSim::LoadRewardedAd(const std::string& unit) { LoadFull(Full::Rewarded, unit); }
-bool MediationSim::IsRewardedAdReady(const std::string& unit) const { return IsReady(Full::Rewarded, unit); }
+void MediationSim::LoadRewardedAd(const std::string& unit) {
+  LoadFull(Full::Rewarded, unit);
+}
+bool MediationSim::IsRewardedAdReady(const std::string& unit) const {
+  return IsReady(Full::Rewarded, unit);
+}
 void MediationSim::ShowRewardedAd(const std::string& unit, const std::string& placement, const std::string&) {
   ShowFull(Full::Rewarded, unit, placement);
 }
-void MediationSim::LoadAppOpenAd(const std::string& unit) { LoadFull(Full::AppOpen, unit); }
-bool MediationSim::IsAppOpenAdReady(const std::string& unit) const { return IsReady(Full::AppOpen, unit); }
+void MediationSim::LoadAppOpenAd(const std::string& unit) {
+  LoadFull(Full::AppOpen, unit);
+}
+bool MediationSim::IsAppOpenAdReady(const std::string& unit) const {
+  return IsReady(Full::AppOpen, unit);
+}
 void MediationSim::ShowAppOpenAd(const std::string& unit, const std::string& placement) {
   ShowFull(Full::AppOpen, unit, placement);
 }

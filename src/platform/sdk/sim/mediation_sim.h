@@ -31,7 +31,8 @@ class MediationSim final : public MediationAds, public std::enable_shared_from_t
   bool IsTablet() const override;
 
   void CreateBanner(const std::string& unit, MaxAdPosition position) override;
-  void SetBannerExtraParameter(const std::string& unit, const std::string& key, const std::string& value) override;
+  void SetBannerExtraParameter(const std::string& unit, const std::string& key,
+                               const std::string& value) override;
   void SetBannerBackgroundColor(const std::string& unit, Rgba color) override;
   void StartBannerAutoRefresh(const std::string& unit) override;
   void StopBannerAutoRefresh(const std::string& unit) override;
@@ -41,7 +42,8 @@ class MediationSim final : public MediationAds, public std::enable_shared_from_t
   void UpdateBannerPosition(const std::string& unit, MaxAdPosition position) override;
 
   void CreateMRec(const std::string& unit, MaxAdPosition position) override;
-  void SetMRecExtraParameter(const std::string& unit, const std::string& key, const std::string& value) override;
+  void SetMRecExtraParameter(const std::string& unit, const std::string& key,
+                             const std::string& value) override;
   void StartMRecAutoRefresh(const std::string& unit) override;
   void StopMRecAutoRefresh(const std::string& unit) override;
   void ShowMRec(const std::string& unit) override;
@@ -51,10 +53,12 @@ class MediationSim final : public MediationAds, public std::enable_shared_from_t
 
   void LoadInterstitial(const std::string& unit) override;
   bool IsInterstitialReady(const std::string& unit) const override;
-  void ShowInterstitial(const std::string& unit, const std::string& placement, const std::string& customData) override;
+  void ShowInterstitial(const std::string& unit, const std::string& placement,
+                        const std::string& customData) override;
   void LoadRewardedAd(const std::string& unit) override;
   bool IsRewardedAdReady(const std::string& unit) const override;
-  void ShowRewardedAd(const std::string& unit, const std::string& placement, const std::string& customData) override;
+  void ShowRewardedAd(const std::string& unit, const std::string& placement,
+                      const std::string& customData) override;
   void LoadAppOpenAd(const std::string& unit) override;
   bool IsAppOpenAdReady(const std::string& unit) const override;
   void ShowAppOpenAd(const std::string& unit, const std::string& placement) override;
@@ -63,7 +67,9 @@ class MediationSim final : public MediationAds, public std::enable_shared_from_t
   // The window lost or regained focus: raises applicationStateChanged on the worker.
   void SimulateApplicationState(bool paused);
   // Blocks until every answer due within `horizon` has been delivered.
-  void WaitIdle(std::chrono::milliseconds horizon = std::chrono::milliseconds(0)) { worker_.WaitIdle(horizon); }
+  void WaitIdle(std::chrono::milliseconds horizon = std::chrono::milliseconds(0)) {
+    worker_.WaitIdle(horizon);
+  }
   std::thread::id workerThread() const { return worker_.threadId(); }
 
  private:
@@ -90,7 +96,9 @@ class MediationSim final : public MediationAds, public std::enable_shared_from_t
   std::map<std::string, ViewState>& Views(View v) { return v == View::Banner ? banners_ : mrecs_; }
   MaxAdEvents& Events(View v) { return v == View::Banner ? banner : mrec; }
   MaxAdEvents& Events(Full f);
-  const SimAdFormat& Format(const SimConfig& c, View v) const { return v == View::Banner ? c.maxBanner : c.maxMrec; }
+  const SimAdFormat& Format(const SimConfig& c, View v) const {
+    return v == View::Banner ? c.maxBanner : c.maxMrec;
+  }
   const SimAdFormat& Format(const SimConfig& c, Full f) const;
   std::map<std::string, FullState>& States(Full f);
   const std::map<std::string, FullState>& States(Full f) const;

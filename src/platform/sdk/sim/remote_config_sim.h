@@ -18,14 +18,16 @@ class RemoteConfigSim final : public RemoteConfig {
   explicit RemoteConfigSim(SimEnvironment env) : env_(std::move(env)) {}
   ~RemoteConfigSim() override { worker_.Stop(); }
 
-  void SetDefaultsAsync(const std::map<std::string, std::string>& defaults, std::function<void()> done) override;
+  void SetDefaultsAsync(const std::map<std::string, std::string>& defaults,
+                        std::function<void()> done) override;
   void FetchAsync(std::int64_t cacheExpirationSeconds, std::function<void(const FetchResult&)> done) override;
   FetchInfo Info() const override;
   void ActivateAsync(std::function<void(bool changed)> done) override;
   ConfigValue GetValue(const std::string& key) const override;
 
   // Reads a backend file into `out`; errors name the file and the member.
-  static std::vector<std::string> ReadBackend(const std::string& path, std::map<std::string, std::string>& out);
+  static std::vector<std::string> ReadBackend(const std::string& path,
+                                              std::map<std::string, std::string>& out);
   // Serves these values instead of a file (tests).
   void SetBackend(std::map<std::string, std::string> values);
   void WaitIdle() { worker_.WaitIdle(); }
