@@ -1,0 +1,146 @@
+#include "ads/ads_remote_settings.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/log/log.h"
+#include "platform/engine/store/prefs.h"
+
+namespace {
+
+struct Cache {
+  AdsRemoteSettings defaults;
+  std::optional<AdsRemoteSettings> current;
+};
+
+Cache& State() {
+  static Cache cache;
+  return cache;
+}
+
+bool ReadBool(const nlohmann::json& root, const char* name, bool& out, std::string& error) {
+  auto it = root.find(name);
+  if (it == root.end()) return true;
+  if (!it->is_boolean()) {
+    error = std::string("'") + name + "' must be true or false";
+    return false;
+  }
+  out = it->get<bool>();
+  return true;
+}
+
+bool ReadInt(const nlohmann::json& root, const char* name, std::int32_t& out, std::string& error) {
+  auto it = root.find(name);
+  if (it == root.end()) return true;
+  bool ok = false;
+  if (it->is_number_integer()) {
+    const auto v = it->get<std::int64_t>();
+    ok = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    if (ok) out = static_cast<std::int32_t>(v);
+  } else if (it->is_number_unsigned()) {
+    const auto v = it->get<std::uint64_t>();
+    ok = v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    if (ok) out = static_cast<std::int32_t>(v);
+  }
+  if (!ok) error = std::string("'") + name + "' must be a whole number of 32 bits";
+  return ok;
+}
+
+}  // namespace
+
+std::string AdsRemoteSettings::ToJson() const {
+  // Written member by member: the order of the text is part of its format.
+  auto b = [](bool v) { return v ? "true" : "false"; };
+  std::string s = "{";
+  s += std::string("\"ShowInternetPopup\":") + b(ShowInternetPopup);
+  s += std::string(",\"UseInAppReviewSDK\":") + b(UseInAppReviewSDK);
+  s += std::string(",\"ShowFakeRatingPanel\":") + b(ShowFakeRatingPanel);
+  s += std::string(",\"UseAdmobSDK\":") + b(UseAdmobSDK);
+  s += std::string(",\"UseAdmobAppopen\":") + b(UseAdmobAppopen);
+  s += std::string(",\"UseAdmobCollapsible\":") + b(UseAdmobCollapsible);
+  s += ",\"NextInterstitialDelay\":" + std::to_string(NextInterstitialDelay);
+  s += ",\"BannerRefreshRate\":" + std::to_string(BannerRefreshRate);
+  s += ",\"MRecRefreshRate\":" + std::to_string(MRecRefreshRate);
+  s += "}";
+  return s;
+}
+
+std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view text, std::string* error) {
+  std::string why;
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    if (error) *error = "not a JSON object";
+    return std::nullopt;
+  }
+  AdsRemoteSettings r;
+  const bool ok = ReadBool(root, "ShowInternetPopup", r.ShowInternetPopup, why) &&
+                  ReadBool(root, "UseInAppReviewSDK", r.UseInAppReviewSDK, why) &&
+                  ReadBool(root, "ShowFakeRatingPanel", r.ShowFakeRatingPanel, why) &&
+                  ReadBool(root, "UseAdmobSDK", r.UseAdmobSDK, why) &&
+                  ReadBool(root, "UseAdmobAppopen", r.UseAdmobAppopen, why) &&
+                  ReadBool(root, "UseAdmobCollapsible", r.UseAdmobCollapsible, why) &&
+                  ReadInt(root, "NextInterstitialDelay", r.NextInterstitialDelay, why) &&
+                  ReadInt(root, "BannerRefreshRate", r.BannerRefreshRate, why) &&
+                  ReadInt(root, "MRecRefreshRate", r.MRecRefreshRate, why);
+  if (!ok) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  return r;
+}
+
+void AdsRemoteSettings::SetDefaults(const AdsRemoteSettings& defaults) {
+  State().defaults = defaults;
+}
+
+AdsRemoteSettings& AdsRemoteSettings::Get() {
+  Cache& c = State();
+  if (!c.current) {
+    std::optional<AdsRemoteSettings> stored;
+    if (engine::Prefs::HasKey(kStoreKey)) {
+      const std::string text = engine::Prefs::GetString(kStoreKey);
+      std::string error;
+      stored = FromJson(text, &error);
+      if (!stored)
+        engine::Log::Error(std::string(kStoreKey) + " in the settings store is damaged (" + error +
+                           "); starting from the default ad settings");
+    }
+    if (stored) {
+      c.current = *stored;
+    } else {
+      c.current = c.defaults;
+      engine::Prefs::SetString(kStoreKey, c.current->ToJson());
+      engine::Prefs::Save();
+    }
+    engine::Log::Info("Local AdSettings : " + c.current->ToJson());
+  }
+  return *c.current;
+}
+
+void AdsRemoteSettings::Set(const AdsRemoteSettings& value) {
+  Cache& c = State();
+  c.current = value;
+  const std::string json = value.ToJson();
+  engine::Prefs::SetString(kStoreKey, json);
+  engine::Log::Info("Cloud AdSettings : " + json);
+}
+
+bool AdsRemoteSettings::ApplyCloudText(std::string_view text) {
+  if (text.size() <= 2) return false;
+  std::string error;
+  std::optional<AdsRemoteSettings> cloud = FromJson(text, &error);
+  if (!cloud) {
+    engine::Log::Error("Remote AdsSettings ignored: " + error);
+    return false;
+  }
+  Set(*cloud);
+  return true;
+}
+
+void AdsRemoteSettings::DropCache() {
+  State().current.reset();
+}
+
+bool AdsRemoteSettings::HasCache() {
+  return State().current.has_value();
+}

@@ -1,0 +1,16 @@
+// Lets designers put a rewarded ad behind any button: the placement and the listeners of the reward
+// are set on the component.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/event.h"
+
+class RewardedAdAdapter final : public engine::Component {
+ public:
+  std::string PlacementName;
+  engine::Event<> OnRewardComplete;
+
+  void CallRewardedAd();
+};
