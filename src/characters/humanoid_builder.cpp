@@ -31,7 +31,5 @@ engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData&
   return &hostage;
 }
 
-std::shared_ptr<const engine::AnimatorController> EnemyAnimatorController(float) { return nullptr; }
-std::shared_ptr<const engine::AnimatorController> HostageAnimatorController() { return nullptr; }
 
 void RegisterCharacterFactories() {}

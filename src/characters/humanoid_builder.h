@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/character_animation.h"
 #include "characters/enemy.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
@@ -67,10 +68,6 @@ engine::Ref<Enemy> BuildEnemy(engine::GameObject& parent, const EnemyData& data)
 // A hostage under `parent` (already posed), with its markers.
 engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData& data, engine::GameObject& pos,
                                   engine::GameObject& finalpos, LevelInfo* level);
-
-// The state machines, one per walk speed (enemies) and one for hostages; built once and shared.
-std::shared_ptr<const engine::AnimatorController> EnemyAnimatorController(float moveSpeed);
-std::shared_ptr<const engine::AnimatorController> HostageAnimatorController();
 
 // Fills the level builder's enemy and hostage factories.
 void RegisterCharacterFactories();

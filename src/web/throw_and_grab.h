@@ -9,7 +9,6 @@
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
-#include "platform/engine/input/input_types.h"
 #include "web/grapple_base.h"
 
 namespace engine {
@@ -74,8 +73,8 @@ class ThrowAndGrab : public GrappleBase {
   engine::Ref<engine::GameObject> grappleTarget;
   // Where projectiles start.
   engine::Ref<engine::GameObject> attackPoint;
-  // The pointer button whose press fires a shot.
-  int throwKey = engine::kPrimaryButton;
+  // The pointer button whose press fires a shot (0: the primary pointer, left mouse or first finger).
+  int throwKey = 0;
   float throwForce = 30;
   float throwUpwardForce = 1;
   int hitDamage = 5;

@@ -4,9 +4,12 @@
 // deactivates itself, which hands it back to the pool.
 #pragma once
 
+#include <string>
+
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/core/resources.h"
 #include "platform/engine/core/routine.h"
 
 namespace engine {
@@ -20,6 +23,18 @@ class SFXController;
 
 // Name of the projectile's pool entry.
 inline constexpr const char* kThrowableProjectilePool = "ThrowableProjectile";
+
+// The pooled template's make-up. The hostage and the props' hit detectors react to objects tagged "Hit".
+struct ThrowableProjectileDef {
+  float radius = 0.15f;
+  float mass = 1;
+  int layer = 0;
+  std::string tag = "Hit";
+  float speed = 1;
+  engine::Color color{0.96f, 0.96f, 0.98f, 1};
+};
+// "ThrowableProjectile": a sphere body with a web ball (scaled up while it flies) and a trail.
+engine::Template MakeThrowableProjectileTemplate(const ThrowableProjectileDef& def = {});
 
 class ThrowableProjectile : public engine::Component {
  public:
