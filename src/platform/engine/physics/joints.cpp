@@ -77,6 +77,9 @@ Vec3 SafeDivide(Vec3 v, Vec3 s) {
 namespace detail {
 
 void WorldImpl::DestroyConstraint(JointState& js) {
+  // Whatever the joint held must not stay asleep in mid-air.
+  if (js.self && js.self->body && !js.self->kinematic) js.self->body->activate(true);
+  if (js.connected && js.connected->body && !js.connected->kinematic) js.connected->body->activate(true);
   if (js.constraint) {
     dynamics->removeConstraint(js.constraint);
     delete js.constraint;
