@@ -265,6 +265,19 @@ void WorldImpl::FlushSlow() {
   }
   for (btCollisionShape* s : retiredShapes) delete s;
   retiredShapes.clear();
+  // Room for every pair a scene of this size is likely to touch, so contact gathering never grows
+  // its buffers mid-game.
+  const std::size_t pairs = 4 * ownedColliders.size() + 64;
+  if (scan.capacity() < pairs) {
+    scan.reserve(pairs);
+    sorted.reserve(pairs);
+    touching.reserve(pairs);
+    nextTouching.reserve(pairs);
+    lastScanKeys.reserve(pairs);
+    exits.reserve(pairs / 2);
+    enters.reserve(pairs / 2);
+    contactBuffer.reserve(pairs * 4);
+  }
 }
 
 BodyState* WorldImpl::FindOwner(Collider& c) const {
