@@ -3,6 +3,8 @@
 // World::Step with components, transform sync and contact delivery; the bare side builds the same
 // shapes and joints straight in Bullet in this process. Prints ms per step for both and the ratio; the
 // last line is the N = 20 ratio.
+#include "platform/engine/physics/physics.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -19,7 +21,6 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
-#include "platform/engine/physics/physics.h"
 
 namespace {
 
@@ -32,8 +33,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -80,8 +85,12 @@ OurScene BuildOurs(int n) {
 
 // ---------------------------------------------------------------- bare Bullet
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 Bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion Bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
 
 // The same joint frame basis our layer builds: column `primary` along the main axis.
 Quat Basis(Vec3 main, Vec3 second, int primary) {
@@ -124,8 +133,8 @@ std::unique_ptr<BareScene> BuildBare(const OurScene& ours) {
   s->dispatcher = std::make_unique<btCollisionDispatcher>(s->config.get());
   s->broadphase = std::make_unique<btDbvtBroadphase>();
   s->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  s->world = std::make_unique<btDiscreteDynamicsWorld>(s->dispatcher.get(), s->broadphase.get(), s->solver.get(),
-                                                       s->config.get());
+  s->world = std::make_unique<btDiscreteDynamicsWorld>(s->dispatcher.get(), s->broadphase.get(),
+                                                       s->solver.get(), s->config.get());
   s->world->setGravity(btVector3(0, -9.81f, 0));
   s->world->setForceUpdateAllAabbs(false);
   const PhysicsSettings settings;
@@ -279,8 +288,10 @@ int main() {
     if (n == 20) ratio20 = ratio;
     std::printf(
         "N=%d ragdolls (%d bodies, %d joints): ours %.3f ms/step, bare Bullet %.3f ms/step, ratio %.3f; "
-        "steady allocations/step %.2f; contact enters delivered %lld; touching pairs at the end %d (bare %d)\n",
-        n, n * 11, n * 10, r.oursMs, r.bareMs, ratio, r.allocationsPerStep, r.hits, r.oursTouching, r.bareTouching);
+        "steady allocations/step %.2f; contact enters delivered %lld; touching pairs at the end %d (bare "
+        "%d)\n",
+        n, n * 11, n * 10, r.oursMs, r.bareMs, ratio, r.allocationsPerStep, r.hits, r.oursTouching,
+        r.bareTouching);
   }
   std::printf("physics overhead ratio (N=20): %.3f\n", ratio20);
   return 0;

@@ -15,7 +15,9 @@ std::uint32_t NextSerial() {
   return next++;
 }
 
-bool ValidSize(float v) { return detail::Finite(v) && v >= 0; }
+bool ValidSize(float v) {
+  return detail::Finite(v) && v >= 0;
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ void Collider::OnEnable() {
   world_ = PhysicsWorld::Of(world());
   if (!world_) {
     Log::Error("Collider on '" + gameObject().name() +
-               "': the world has no PhysicsWorld system (world.AddSystem<PhysicsWorld>()); the collider does nothing");
+               "': the world has no PhysicsWorld system (world.AddSystem<PhysicsWorld>()); the collider does "
+               "nothing");
     return;
   }
   world_->impl().RegisterCollider(*this);
@@ -76,9 +79,13 @@ Rigidbody* Collider::attachedRigidbody() const {
   return state_ && state_->owner ? state_->owner->rigidbody : nullptr;
 }
 
-void Collider::InitCenter(Vec3 c) { center_ = detail::Finite(c) ? c : Vec3(0); }
+void Collider::InitCenter(Vec3 c) {
+  center_ = detail::Finite(c) ? c : Vec3(0);
+}
 
-Vec3 Collider::worldCenter() const { return transform().TransformPoint(center_); }
+Vec3 Collider::worldCenter() const {
+  return transform().TransformPoint(center_);
+}
 
 // ---------------------------------------------------------------- shapes
 
@@ -87,7 +94,9 @@ BoxCollider::BoxCollider(Vec3 size, Vec3 center) : Collider(ColliderShape::Box) 
   InitCenter(center);
 }
 
-BoxCollider::BoxCollider(const BoxColliderDef& def) : BoxCollider(def.size, def.center) { SetTrigger(def.isTrigger); }
+BoxCollider::BoxCollider(const BoxColliderDef& def) : BoxCollider(def.size, def.center) {
+  SetTrigger(def.isTrigger);
+}
 
 void BoxCollider::SetSize(Vec3 size) {
   if (!detail::Finite(size)) {
@@ -109,7 +118,8 @@ SphereCollider::SphereCollider(const SphereColliderDef& def) : SphereCollider(de
 
 void SphereCollider::SetRadius(float radius) {
   if (!ValidSize(radius)) {
-    Log::Error("SphereCollider on '" + gameObject().name() + "': SetRadius refused " + std::to_string(radius));
+    Log::Error("SphereCollider on '" + gameObject().name() + "': SetRadius refused " +
+               std::to_string(radius));
     return;
   }
   radius_ = radius;
@@ -131,7 +141,8 @@ CapsuleCollider::CapsuleCollider(const CapsuleColliderDef& def)
 
 void CapsuleCollider::SetRadius(float radius) {
   if (!ValidSize(radius)) {
-    Log::Error("CapsuleCollider on '" + gameObject().name() + "': SetRadius refused " + std::to_string(radius));
+    Log::Error("CapsuleCollider on '" + gameObject().name() + "': SetRadius refused " +
+               std::to_string(radius));
     return;
   }
   radius_ = radius;
@@ -140,7 +151,8 @@ void CapsuleCollider::SetRadius(float radius) {
 
 void CapsuleCollider::SetHeight(float height) {
   if (!ValidSize(height)) {
-    Log::Error("CapsuleCollider on '" + gameObject().name() + "': SetHeight refused " + std::to_string(height));
+    Log::Error("CapsuleCollider on '" + gameObject().name() + "': SetHeight refused " +
+               std::to_string(height));
     return;
   }
   height_ = height;
@@ -149,7 +161,8 @@ void CapsuleCollider::SetHeight(float height) {
 
 void CapsuleCollider::SetDirection(int axis) {
   if (axis < 0 || axis > 2) {
-    Log::Error("CapsuleCollider on '" + gameObject().name() + "': SetDirection refused axis " + std::to_string(axis));
+    Log::Error("CapsuleCollider on '" + gameObject().name() + "': SetDirection refused axis " +
+               std::to_string(axis));
     return;
   }
   direction_ = axis;

@@ -64,10 +64,10 @@ class Collider : public Component {
 
  protected:
   // Shape sizes, read by the world when it builds the shape.
-  Vec3 size_{1};      // box
+  Vec3 size_{1};         // box
   float radius_ = 0.5f;  // sphere, capsule
-  float height_ = 2;  // capsule, end to end
-  int direction_ = 1;  // capsule axis: 0 = X, 1 = Y, 2 = Z
+  float height_ = 2;     // capsule, end to end
+  int direction_ = 1;    // capsule axis: 0 = X, 1 = Y, 2 = Z
 };
 
 struct BoxColliderDef {

@@ -16,8 +16,12 @@
 namespace engine {
 namespace {
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 Bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion Bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // Bullet's cone solver misbehaves on a cone that is (nearly) closed.
@@ -30,11 +34,16 @@ std::uint32_t NextSerial() {
 
 const char* KindName(JointKind k) {
   switch (k) {
-    case JointKind::Fixed: return "FixedJoint";
-    case JointKind::Hinge: return "HingeJoint";
-    case JointKind::Character: return "CharacterJoint";
-    case JointKind::Point: return "PointJoint";
-    case JointKind::Spring: return "SpringJoint";
+    case JointKind::Fixed:
+      return "FixedJoint";
+    case JointKind::Hinge:
+      return "HingeJoint";
+    case JointKind::Character:
+      return "CharacterJoint";
+    case JointKind::Point:
+      return "PointJoint";
+    case JointKind::Spring:
+      return "SpringJoint";
   }
   return "Joint";
 }
@@ -254,8 +263,9 @@ void Joint::OnEnable() {
   if (serial_ == 0) serial_ = NextSerial();
   world_ = PhysicsWorld::Of(world());
   if (!world_) {
-    Log::Error(std::string(KindName(kind_)) + " on '" + gameObject().name() +
-               "': the world has no PhysicsWorld system (world.AddSystem<PhysicsWorld>()); the joint does nothing");
+    Log::Error(
+        std::string(KindName(kind_)) + " on '" + gameObject().name() +
+        "': the world has no PhysicsWorld system (world.AddSystem<PhysicsWorld>()); the joint does nothing");
     return;
   }
   world_->impl().RegisterJoint(*this);
@@ -279,7 +289,8 @@ void Joint::SetConnectedBody(Rigidbody* body) {
 }
 
 void Joint::SetAnchor(Vec3 a) {
-  if (!detail::Finite(a)) return Log::Error(std::string(KindName(kind_)) + ": SetAnchor refused a non-finite anchor");
+  if (!detail::Finite(a))
+    return Log::Error(std::string(KindName(kind_)) + ": SetAnchor refused a non-finite anchor");
   anchor_ = a;
   MarkDirty(true);
 }
@@ -298,7 +309,8 @@ void Joint::SetAutoConfigureConnectedAnchor(bool on) {
 }
 
 void Joint::SetAxis(Vec3 a) {
-  if (!detail::Finite(a)) return Log::Error(std::string(KindName(kind_)) + ": SetAxis refused a non-finite axis");
+  if (!detail::Finite(a))
+    return Log::Error(std::string(KindName(kind_)) + ": SetAxis refused a non-finite axis");
   axis_ = a;
   MarkDirty(true);
 }
@@ -350,7 +362,8 @@ void HingeJoint::SetLimits(JointLimits l) {
 
 float HingeJoint::angle() const {
   if (!isActive()) return 0;
-  auto* h = static_cast<btHingeConstraint*>(detail::WorldAccess::State(const_cast<HingeJoint&>(*this))->constraint);
+  auto* h =
+      static_cast<btHingeConstraint*>(detail::WorldAccess::State(const_cast<HingeJoint&>(*this))->constraint);
   return h ? -h->getHingeAngle() / kDegToRad : 0;
 }
 
@@ -373,14 +386,16 @@ void CharacterJoint::SetSwingAxis(Vec3 a) {
 }
 
 void CharacterJoint::SetTwistLimits(float low, float high) {
-  if (!detail::Finite(low) || !detail::Finite(high)) return Log::Error("CharacterJoint: SetTwistLimits refused");
+  if (!detail::Finite(low) || !detail::Finite(high))
+    return Log::Error("CharacterJoint: SetTwistLimits refused");
   lowTwist_ = low;
   highTwist_ = high;
   MarkDirty(false);
 }
 
 void CharacterJoint::SetSwingLimits(float swing1, float swing2) {
-  if (!detail::Finite(swing1) || !detail::Finite(swing2)) return Log::Error("CharacterJoint: SetSwingLimits refused");
+  if (!detail::Finite(swing1) || !detail::Finite(swing2))
+    return Log::Error("CharacterJoint: SetSwingLimits refused");
   swing1_ = swing1;
   swing2_ = swing2;
   MarkDirty(false);

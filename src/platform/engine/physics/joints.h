@@ -158,7 +158,7 @@ struct SpringJointDef {
   // world point without one.
   Vec3 connectedAnchor{0};
   bool autoConfigureConnectedAnchor = true;
-  float spring = 10;  // N/m
+  float spring = 10;    // N/m
   float damper = 0.2f;  // N·s/m
   float minDistance = 0;
   float maxDistance = 0;

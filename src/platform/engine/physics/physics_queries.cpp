@@ -13,14 +13,18 @@
 namespace engine {
 namespace {
 
-using detail::CollisionRecord;
 using detail::ColliderState;
+using detail::CollisionRecord;
 using detail::Finite;
 using detail::RecordKind;
 using detail::WorldImpl;
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 Bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 Gl(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
 
 // Far enough for any level, near enough for float precision along the ray.
 constexpr float kMaxQueryDistance = 100000.0f;
@@ -66,8 +70,9 @@ struct RayQuery final : btCollisionWorld::RayResultCallback {
     // A ray that starts inside a shape does not hit it.
     if (!cs || r.m_hitFraction <= 0) return m_closestHitFraction;
     if (!hits && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     RaycastHit hit;
     FillHit(hit, *cs, Gl(from.lerp(to, r.m_hitFraction)), Gl(n), r.m_hitFraction * maxDistance);
     if (hits) {
@@ -99,8 +104,9 @@ struct SweepQuery final : btCollisionWorld::ConvexResultCallback {
     const ColliderState* cs = PassesChild(world, r.m_hitCollisionObject, child, mask);
     // Shapes the sphere overlaps at its start are not reported.
     if (!cs || r.m_hitFraction <= 0 || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     FillHit(best, *cs, Gl(r.m_hitPointLocal), Gl(n), r.m_hitFraction * maxDistance);
     found = true;
     m_closestHitFraction = r.m_hitFraction;
@@ -220,12 +226,15 @@ namespace {
 PhysicsWorld* CurrentOrComplain() {
   PhysicsWorld* w = World::HasCurrent() ? PhysicsWorld::Of(World::Current()) : nullptr;
   static std::atomic<bool> told{false};
-  if (!w && !told.exchange(true)) Log::Error("Physics: no PhysicsWorld in the current world; queries find nothing");
+  if (!w && !told.exchange(true))
+    Log::Error("Physics: no PhysicsWorld in the current world; queries find nothing");
   return w;
 }
 }  // namespace
 
-PhysicsWorld* Physics::world() { return World::HasCurrent() ? PhysicsWorld::Of(World::Current()) : nullptr; }
+PhysicsWorld* Physics::world() {
+  return World::HasCurrent() ? PhysicsWorld::Of(World::Current()) : nullptr;
+}
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                       QueryTriggers triggers) {
@@ -233,7 +242,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDis
   return w && w->Raycast(origin, direction, hit, maxDistance, mask, triggers);
 }
 
-bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
   RaycastHit hit;
   return Raycast(origin, direction, hit, maxDistance, mask, triggers);
 }
@@ -245,8 +255,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
   return hits;
 }
 
-int Physics::RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance, LayerMask mask,
-                        QueryTriggers triggers) {
+int Physics::RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
+                        LayerMask mask, QueryTriggers triggers) {
   hits.clear();
   PhysicsWorld* w = CurrentOrComplain();
   return w ? w->RaycastAll(origin, direction, hits, maxDistance, mask, triggers) : 0;
@@ -258,7 +268,8 @@ bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& 
   return w && w->SphereCast(origin, radius, direction, hit, maxDistance, mask, triggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
+std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask,
+                                              QueryTriggers triggers) {
   std::vector<Collider*> out;
   OverlapSphere(center, radius, out, mask, triggers);
   return out;

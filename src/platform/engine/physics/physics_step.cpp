@@ -18,10 +18,18 @@
 namespace engine::detail {
 namespace {
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat Gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 Bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion Bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Vec3 Gl(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+Quat Gl(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 // A new pair counts as touching once its shapes are this close; it stays touching while Bullet keeps
 // any contact point for it, so resting contacts don't flicker between enter and exit.
@@ -78,16 +86,16 @@ void WorldImpl::SyncBeforeStep(float) {
           body->setWorldTransform(btTransform(Bt(q), Bt(ComWorld(p, q, b->com))));
           b->lastPos = p;
           b->lastRot = q;
-        } else if (t.version() != b->syncedVersion) {
-          b->syncedVersion = t.version();
+        } else if (ChainVersion(t) != b->syncedVersion) {
+          b->syncedVersion = ChainVersion(t);
           Log::Error("Rigidbody on '" + t.gameObject().name() +
                      "': refused a non-finite transform position or rotation; the kinematic body stays");
         }
       }
       b->wasActive = true;
     } else {
-      if (t.version() != b->syncedVersion) {
-        b->syncedVersion = t.version();
+      if (ChainVersion(t) != b->syncedVersion) {
+        b->syncedVersion = ChainVersion(t);
         const Vec3 p = t.position();
         const Quat q = t.rotation();
         if (Finite(p) && Finite(q)) {
@@ -122,8 +130,8 @@ void WorldImpl::SyncBeforeStep(float) {
       c->record.layer = layer;
       Readd(*dynamics, c->object);
     }
-    if (t.version() != c->syncedVersion) {
-      c->syncedVersion = t.version();
+    if (ChainVersion(t) != c->syncedVersion) {
+      c->syncedVersion = ChainVersion(t);
       const Vec3 p = t.TransformPoint(c->collider->center());
       const Quat q = t.rotation();
       if (Finite(p) && Finite(q)) {
@@ -146,7 +154,7 @@ void WorldImpl::SyncAfterStep() {
     const Vec3 p = Gl(wt.getOrigin()) - q * b->com;
     Transform& t = *b->transform;
     t.SetPositionAndRotation(p, q);
-    b->syncedVersion = t.version();
+    b->syncedVersion = ChainVersion(t);
     if (!b->triggers.empty()) PlaceTriggers(*b);
   }
 }
@@ -208,7 +216,8 @@ void WorldImpl::GatherContacts() {
   for (const ScanEntry& e : scan) lastScanKeys.push_back(e.key);
 
   sorted.assign(scan.begin(), scan.end());
-  std::sort(sorted.begin(), sorted.end(), [](const ScanEntry& x, const ScanEntry& y) { return x.key < y.key; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const ScanEntry& x, const ScanEntry& y) { return x.key < y.key; });
   nextTouching.clear();
   for (const ScanEntry& e : sorted) {
     if (!nextTouching.empty() && nextTouching.back().key == e.key) continue;
@@ -316,7 +325,8 @@ void WorldImpl::Deliver() {
     if (!StillRegistered(self, regSelf) || !StillRegistered(other, regOther)) return;
     Rigidbody* selfBody = BodyOf(self);
     GameObject& selfObject = self->gameObject();
-    GameObject* bodyObject = selfBody && &selfBody->gameObject() != &selfObject ? &selfBody->gameObject() : nullptr;
+    GameObject* bodyObject =
+        selfBody && &selfBody->gameObject() != &selfObject ? &selfBody->gameObject() : nullptr;
     if (ev.trigger) {
       auto call = [&](Component& c) {
         if (ev.enter)

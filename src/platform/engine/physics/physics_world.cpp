@@ -20,16 +20,22 @@ namespace engine {
 namespace detail {
 namespace {
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 Bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion Bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
 
 constexpr float kMinExtent = 0.001f;
 
 struct PairFilter final : btOverlapFilterCallback {
   explicit PairFilter(const WorldImpl& w) : world(w) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* r0 = static_cast<const CollisionRecord*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-    auto* r1 = static_cast<const CollisionRecord*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    auto* r0 = static_cast<const CollisionRecord*>(
+        static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* r1 = static_cast<const CollisionRecord*>(
+        static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
     return r0 && r1 && world.ShouldCollide(*r0, *r1);
   }
   const WorldImpl& world;
@@ -63,7 +69,8 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(&o), set
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                       config.get());
   dynamics->setGravity(Bt(settings.gravity));
   dynamics->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
   // Static colliders only move when gameplay moves them; we refresh their bounds then.
@@ -341,7 +348,7 @@ void WorldImpl::ResolveCollider(ColliderState& c) {
   dynamics->addCollisionObject(c.object, 1, -1);
   // Asleep, like a static body: pairs of two resting objects are not re-tested every step.
   c.object->setActivationState(ISLAND_SLEEPING);
-  c.syncedVersion = t.version();
+  c.syncedVersion = ChainVersion(t);
   statics.push_back(&c);
   orderDirty = true;
 }
@@ -422,11 +429,12 @@ void WorldImpl::RebuildBody(BodyState& b) {
     btVector3 local(0, 0, 0);
     cs->shape->calculateLocalInertia(m, local);
     glm::mat3 R = glm::mat3_cast(cs->relRot);
-    glm::mat3 I = R * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0), glm::vec3(0, 0, local.z())) *
-                  glm::transpose(R);
+    glm::mat3 I =
+        R * glm::mat3(glm::vec3(local.x(), 0, 0), glm::vec3(0, local.y(), 0), glm::vec3(0, 0, local.z())) *
+        glm::transpose(R);
     Vec3 d = cs->relPos - b.com;
-    inertia += Vec3(I[0][0], I[1][1], I[2][2]) + m * Vec3(d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z,
-                                                          d.x * d.x + d.y * d.y);
+    inertia += Vec3(I[0][0], I[1][1], I[2][2]) +
+               m * Vec3(d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z, d.x * d.x + d.y * d.y);
     cs->relPos -= b.com;
   }
   for (ColliderState* cs : b.triggers) cs->relPos -= b.com;
@@ -436,9 +444,11 @@ void WorldImpl::RebuildBody(BodyState& b) {
   // One centred shape is used as it is; anything else goes into the compound.
   b.direct = b.solids.size() == 1 && glm::length(b.solids[0]->relPos) < 1e-5f &&
              std::abs(std::abs(b.solids[0]->relRot.w) - 1) < 1e-6f;
-  while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  while (b.compound->getNumChildShapes() > 0)
+    b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
   if (!b.direct) {
-    for (ColliderState* cs : b.solids) b.compound->addChildShape(btTransform(Bt(cs->relRot), Bt(cs->relPos)), cs->shape);
+    for (ColliderState* cs : b.solids)
+      b.compound->addChildShape(btTransform(Bt(cs->relRot), Bt(cs->relPos)), cs->shape);
     b.compound->recalculateLocalAabb();
   }
   btCollisionShape* shape = b.direct ? b.solids[0]->shape : b.compound;
@@ -456,7 +466,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
   }
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
-  b.syncedVersion = t.version();
+  b.syncedVersion = ChainVersion(t);
   b.lastPos = opos;
   b.lastRot = orot;
   b.record.layer = rb.gameObject().layer();
@@ -474,7 +484,8 @@ void WorldImpl::ApplyBodySettings(BodyState& b) {
   const RigidbodyDef& def = WorldAccess::Def(*b.rigidbody);
   btRigidBody& body = *b.body;
   b.kinematic = def.isKinematic;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b.kinematic) {
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setMassProps(0, btVector3(0, 0, 0));
@@ -541,7 +552,8 @@ void WorldImpl::PlaceTriggers(BodyState& b) {
     if (!cs->object) {
       cs->object = new btCollisionObject();
       cs->object->setCollisionShape(cs->shape);
-      cs->object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      cs->object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
       cs->object->setUserPointer(&cs->record);
       cs->object->setWorldTransform(pose);
       dynamics->addCollisionObject(cs->object, 1, -1);
@@ -634,7 +646,9 @@ PhysicsWorld* PhysicsWorld::Of(World& world) {
   return found;
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->settings.gravity; }
+Vec3 PhysicsWorld::gravity() const {
+  return impl_->settings.gravity;
+}
 
 void PhysicsWorld::SetGravity(Vec3 g) {
   if (!detail::Finite(g)) {
@@ -648,7 +662,9 @@ void PhysicsWorld::SetGravity(Vec3 g) {
     if (b->body && detail::WorldAccess::Def(*b->rigidbody).useGravity) b->body->setGravity(detail::Bt(g));
 }
 
-int PhysicsWorld::solverIterations() const { return impl_->settings.solverIterations; }
+int PhysicsWorld::solverIterations() const {
+  return impl_->settings.solverIterations;
+}
 void PhysicsWorld::SetSolverIterations(int n) {
   impl_->settings.solverIterations = std::max(1, n);
   impl_->dynamics->getSolverInfo().m_numIterations = impl_->settings.solverIterations;
@@ -681,11 +697,21 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
   return ((impl_->matrix[static_cast<std::size_t>(a)] >> b) & 1u) == 0;
 }
 
-int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
-int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->ownedColliders.size()); }
-int PhysicsWorld::touchingPairCount() const { return static_cast<int>(impl_->touching.size()); }
+int PhysicsWorld::bodyCount() const {
+  return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+  return static_cast<int>(impl_->ownedColliders.size());
+}
+int PhysicsWorld::touchingPairCount() const {
+  return static_cast<int>(impl_->touching.size());
+}
 
-void PhysicsWorld::OnPhysicsStep(World&, float dt) { impl_->Step(dt); }
-void PhysicsWorld::OnAfterPhysicsStep(World&) { impl_->Deliver(); }
+void PhysicsWorld::OnPhysicsStep(World&, float dt) {
+  impl_->Step(dt);
+}
+void PhysicsWorld::OnAfterPhysicsStep(World&) {
+  impl_->Deliver();
+}
 
 }  // namespace engine

@@ -55,13 +55,16 @@ class PhysicsWorld final : public System {
   // or a non-finite input finds nothing. Colliders the origin starts inside are not reported by
   // SphereCast. Results are nearest first (overlaps: in creation order).
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kQueryInfinity,
-               LayerMask mask = LayerMask::DefaultRaycastLayers(), QueryTriggers triggers = QueryTriggers::Ignore);
-  int RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance = kQueryInfinity,
-                 LayerMask mask = LayerMask::DefaultRaycastLayers(), QueryTriggers triggers = QueryTriggers::Ignore);
-  bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = kQueryInfinity,
-                  LayerMask mask = LayerMask::DefaultRaycastLayers(), QueryTriggers triggers = QueryTriggers::Ignore);
-  int OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& colliders, LayerMask mask = LayerMask::All(),
-                    QueryTriggers triggers = QueryTriggers::Ignore);
+               LayerMask mask = LayerMask::DefaultRaycastLayers(),
+               QueryTriggers triggers = QueryTriggers::Ignore);
+  int RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits,
+                 float maxDistance = kQueryInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                 QueryTriggers triggers = QueryTriggers::Ignore);
+  bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                  float maxDistance = kQueryInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                  QueryTriggers triggers = QueryTriggers::Ignore);
+  int OverlapSphere(Vec3 center, float radius, std::vector<Collider*>& colliders,
+                    LayerMask mask = LayerMask::All(), QueryTriggers triggers = QueryTriggers::Ignore);
 
   // ---- Diagnostics.
   int bodyCount() const;
@@ -93,10 +96,12 @@ class Physics {
                                             LayerMask mask = LayerMask::DefaultRaycastLayers(),
                                             QueryTriggers triggers = QueryTriggers::Ignore);
   static int RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits,
-                        float maxDistance = kQueryInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                        float maxDistance = kQueryInfinity,
+                        LayerMask mask = LayerMask::DefaultRaycastLayers(),
                         QueryTriggers triggers = QueryTriggers::Ignore);
   static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                         float maxDistance = kQueryInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                         float maxDistance = kQueryInfinity,
+                         LayerMask mask = LayerMask::DefaultRaycastLayers(),
                          QueryTriggers triggers = QueryTriggers::Ignore);
   static std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::All(),
                                               QueryTriggers triggers = QueryTriggers::Ignore);

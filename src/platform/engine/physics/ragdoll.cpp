@@ -13,13 +13,13 @@ namespace {
 // at the joint it turns about; the capsule hangs off it along the bone.
 struct PartSpec {
   RagdollPart part;
-  int parent;       // index into the table, -1 for the root
-  Vec3 localPos;    // from the parent part's pivot
+  int parent;     // index into the table, -1 for the root
+  Vec3 localPos;  // from the parent part's pivot
   float radius;
   float height;
   int direction;
   Vec3 center;
-  float mass;       // kg of a 71 kg figure
+  float mass;  // kg of a 71 kg figure
 };
 
 constexpr float kReferenceHeight = 1.8f;
@@ -42,23 +42,39 @@ const PartSpec kParts[kRagdollPartCount] = {
 Joint& AddPartJoint(GameObject& go, RagdollPart part, Rigidbody* parentBody) {
   switch (part) {
     case RagdollPart::Chest:
-      return go.AddComponent<CharacterJoint>(CharacterJointDef{
-          .connectedBody = parentBody, .axis = {0, 1, 0}, .swingAxis = {1, 0, 0}, .lowTwistLimit = -20,
-          .highTwistLimit = 20, .swing1Limit = 25, .swing2Limit = 15});
+      return go.AddComponent<CharacterJoint>(CharacterJointDef{.connectedBody = parentBody,
+                                                               .axis = {0, 1, 0},
+                                                               .swingAxis = {1, 0, 0},
+                                                               .lowTwistLimit = -20,
+                                                               .highTwistLimit = 20,
+                                                               .swing1Limit = 25,
+                                                               .swing2Limit = 15});
     case RagdollPart::Head:
-      return go.AddComponent<CharacterJoint>(CharacterJointDef{
-          .connectedBody = parentBody, .axis = {0, 1, 0}, .swingAxis = {1, 0, 0}, .lowTwistLimit = -40,
-          .highTwistLimit = 40, .swing1Limit = 35, .swing2Limit = 20});
+      return go.AddComponent<CharacterJoint>(CharacterJointDef{.connectedBody = parentBody,
+                                                               .axis = {0, 1, 0},
+                                                               .swingAxis = {1, 0, 0},
+                                                               .lowTwistLimit = -40,
+                                                               .highTwistLimit = 40,
+                                                               .swing1Limit = 35,
+                                                               .swing2Limit = 20});
     case RagdollPart::UpperArmL:
     case RagdollPart::UpperArmR:
-      return go.AddComponent<CharacterJoint>(CharacterJointDef{
-          .connectedBody = parentBody, .axis = {0, -1, 0}, .swingAxis = {1, 0, 0}, .lowTwistLimit = -50,
-          .highTwistLimit = 50, .swing1Limit = 80, .swing2Limit = 60});
+      return go.AddComponent<CharacterJoint>(CharacterJointDef{.connectedBody = parentBody,
+                                                               .axis = {0, -1, 0},
+                                                               .swingAxis = {1, 0, 0},
+                                                               .lowTwistLimit = -50,
+                                                               .highTwistLimit = 50,
+                                                               .swing1Limit = 80,
+                                                               .swing2Limit = 60});
     case RagdollPart::UpperLegL:
     case RagdollPart::UpperLegR:
-      return go.AddComponent<CharacterJoint>(CharacterJointDef{
-          .connectedBody = parentBody, .axis = {0, -1, 0}, .swingAxis = {1, 0, 0}, .lowTwistLimit = -20,
-          .highTwistLimit = 20, .swing1Limit = 70, .swing2Limit = 30});
+      return go.AddComponent<CharacterJoint>(CharacterJointDef{.connectedBody = parentBody,
+                                                               .axis = {0, -1, 0},
+                                                               .swingAxis = {1, 0, 0},
+                                                               .lowTwistLimit = -20,
+                                                               .highTwistLimit = 20,
+                                                               .swing1Limit = 70,
+                                                               .swing2Limit = 30});
     case RagdollPart::LowerArmL:
     case RagdollPart::LowerArmR:
       // Elbows fold forward (towards +Z), a negative turn about +X.
@@ -77,17 +93,28 @@ Joint& AddPartJoint(GameObject& go, RagdollPart part, Rigidbody* parentBody) {
 
 std::string_view RagdollPartName(RagdollPart part) {
   switch (part) {
-    case RagdollPart::Hips: return "Hips";
-    case RagdollPart::Chest: return "Chest";
-    case RagdollPart::Head: return "Head";
-    case RagdollPart::UpperArmL: return "UpperArm_L";
-    case RagdollPart::LowerArmL: return "LowerArm_L";
-    case RagdollPart::UpperArmR: return "UpperArm_R";
-    case RagdollPart::LowerArmR: return "LowerArm_R";
-    case RagdollPart::UpperLegL: return "UpperLeg_L";
-    case RagdollPart::LowerLegL: return "LowerLeg_L";
-    case RagdollPart::UpperLegR: return "UpperLeg_R";
-    case RagdollPart::LowerLegR: return "LowerLeg_R";
+    case RagdollPart::Hips:
+      return "Hips";
+    case RagdollPart::Chest:
+      return "Chest";
+    case RagdollPart::Head:
+      return "Head";
+    case RagdollPart::UpperArmL:
+      return "UpperArm_L";
+    case RagdollPart::LowerArmL:
+      return "LowerArm_L";
+    case RagdollPart::UpperArmR:
+      return "UpperArm_R";
+    case RagdollPart::LowerArmR:
+      return "LowerArm_R";
+    case RagdollPart::UpperLegL:
+      return "UpperLeg_L";
+    case RagdollPart::LowerLegL:
+      return "LowerLeg_L";
+    case RagdollPart::UpperLegR:
+      return "UpperLeg_R";
+    case RagdollPart::LowerLegR:
+      return "LowerLeg_R";
   }
   return "";
 }
@@ -112,16 +139,21 @@ Ragdoll BuildHumanoidRagdoll(World& world, Transform* parent, const RagdollDef& 
     go.SetLayer(def.layer);
     go.transform().SetLocalPosition(p.localPos * s);
     objects[i] = &go;
-    Rigidbody& body = go.AddComponent<Rigidbody>(RigidbodyDef{.mass = p.mass * massScale, .isKinematic = def.kinematic});
-    CapsuleCollider& col = go.AddComponent<CapsuleCollider>(p.radius * s, p.height * s, p.direction, p.center * s);
+    Rigidbody& body =
+        go.AddComponent<Rigidbody>(RigidbodyDef{.mass = p.mass * massScale, .isKinematic = def.kinematic});
+    CapsuleCollider& col =
+        go.AddComponent<CapsuleCollider>(p.radius * s, p.height * s, p.direction, p.center * s);
     r.bodies[i] = &body;
     r.colliders[i] = &col;
-    if (p.parent >= 0) r.joints[i - 1] = &AddPartJoint(go, p.part, r.bodies[static_cast<std::size_t>(p.parent)].get());
+    if (p.parent >= 0)
+      r.joints[i - 1] = &AddPartJoint(go, p.part, r.bodies[static_cast<std::size_t>(p.parent)].get());
   }
   return r;
 }
 
-Rigidbody* Ragdoll::body(RagdollPart part) const { return bodies[static_cast<std::size_t>(part)].get(); }
+Rigidbody* Ragdoll::body(RagdollPart part) const {
+  return bodies[static_cast<std::size_t>(part)].get();
+}
 
 Transform* Ragdoll::part(RagdollPart p) const {
   Rigidbody* b = body(p);

@@ -14,10 +14,18 @@
 namespace engine {
 namespace {
 
-btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat Gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 Bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion Bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Vec3 Gl(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+Quat Gl(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 using detail::Finite;
 
@@ -48,8 +56,9 @@ void Rigidbody::OnEnable() {
   if (serial_ == 0) serial_ = NextSerial();
   world_ = PhysicsWorld::Of(world());
   if (!world_) {
-    Log::Error("Rigidbody on '" + gameObject().name() +
-               "': the world has no PhysicsWorld system (world.AddSystem<PhysicsWorld>()); the body does nothing");
+    Log::Error(
+        "Rigidbody on '" + gameObject().name() +
+        "': the world has no PhysicsWorld system (world.AddSystem<PhysicsWorld>()); the body does nothing");
     return;
   }
   world_->impl().RegisterBody(*this);
@@ -94,7 +103,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
   } else {
     b.body->setLinearVelocity(v);
     b.body->setAngularVelocity(av);
-    b.syncedVersion = transform().version();
+    b.syncedVersion = detail::ChainVersion(transform());
   }
   w.AddBodyToWorld(b);
 }
@@ -139,7 +148,9 @@ void Rigidbody::SetAutomaticCenterOfMass(bool automatic) {
   if (state_) world_->impl().MarkBodyDirty(*state_);
 }
 
-Vec3 Rigidbody::centerOfMass() const { return Built() ? state_->com : Vec3(0); }
+Vec3 Rigidbody::centerOfMass() const {
+  return Built() ? state_->com : Vec3(0);
+}
 
 Vec3 Rigidbody::worldCenterOfMass() const {
   if (!Built()) return transform().position();
@@ -148,11 +159,14 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 
 // ---------------------------------------------------------------- velocities and pose
 
-Vec3 Rigidbody::velocity() const { return Built() ? Gl(state_->body->getLinearVelocity()) : pendingVelocity_; }
+Vec3 Rigidbody::velocity() const {
+  return Built() ? Gl(state_->body->getLinearVelocity()) : pendingVelocity_;
+}
 
 void Rigidbody::SetVelocity(Vec3 v) {
   if (!Finite(v)) {
-    Log::Error("Rigidbody on '" + gameObject().name() + "': SetVelocity refused a non-finite velocity " + Describe(v));
+    Log::Error("Rigidbody on '" + gameObject().name() + "': SetVelocity refused a non-finite velocity " +
+               Describe(v));
     return;
   }
   if (!Built()) {
@@ -222,13 +236,17 @@ void Rigidbody::Teleport(const Vec3* p, const Quat* r, const char* what) {
     b.body->activate(true);
   }
   world_->impl().dynamics->updateSingleAabb(b.body);
-  b.syncedVersion = t.version();
+  b.syncedVersion = detail::ChainVersion(t);
   b.lastPos = t.position();
   b.lastRot = t.rotation();
 }
 
-void Rigidbody::SetPosition(Vec3 p) { Teleport(&p, nullptr, "SetPosition"); }
-void Rigidbody::SetRotation(Quat r) { Teleport(nullptr, &r, "SetRotation"); }
+void Rigidbody::SetPosition(Vec3 p) {
+  Teleport(&p, nullptr, "SetPosition");
+}
+void Rigidbody::SetRotation(Quat r) {
+  Teleport(nullptr, &r, "SetRotation");
+}
 
 void Rigidbody::MovePosition(Vec3 p) {
   if (!def_.isKinematic) return Teleport(&p, nullptr, "MovePosition");
@@ -296,7 +314,9 @@ void Rigidbody::ApplyForce(Vec3 force, ForceMode mode, const Vec3* at, const cha
   b.activate(true);
 }
 
-void Rigidbody::AddForce(Vec3 force, ForceMode mode) { ApplyForce(force, mode, nullptr, "AddForce"); }
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+  ApplyForce(force, mode, nullptr, "AddForce");
+}
 
 void Rigidbody::AddRelativeForce(Vec3 localForce, ForceMode mode) {
   if (!Finite(localForce)) return ApplyForce(localForce, mode, nullptr, "AddRelativeForce");
@@ -309,7 +329,8 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPosition, ForceMode mod
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   if (!Finite(torque)) {
-    Log::Error("Rigidbody on '" + gameObject().name() + "': AddTorque refused a non-finite torque " + Describe(torque));
+    Log::Error("Rigidbody on '" + gameObject().name() + "': AddTorque refused a non-finite torque " +
+               Describe(torque));
     return;
   }
   if (!Built() || state_->kinematic || torque == Vec3(0)) return;
@@ -333,10 +354,12 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   b.activate(true);
 }
 
-void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier,
+                                  ForceMode mode) {
   if (!Finite(force) || !Finite(center) || !Finite(radius) || !Finite(upwardsModifier)) {
-    Log::Error("Rigidbody on '" + gameObject().name() + "': AddExplosionForce refused a non-finite input (force " +
-               std::to_string(force) + ", centre " + Describe(center) + ", radius " + std::to_string(radius) + ")");
+    Log::Error("Rigidbody on '" + gameObject().name() +
+               "': AddExplosionForce refused a non-finite input (force " + std::to_string(force) +
+               ", centre " + Describe(center) + ", radius " + std::to_string(radius) + ")");
     return;
   }
   if (!Built() || state_->kinematic) return;

@@ -85,17 +85,51 @@ TEST_F(ForcesTest, NonFiniteInputIsRefusedWithAnErrorAndLeavesTheBodyAsItWas) {
     const char* logFragment;
   };
   const Case cases[] = {
-      {"AddForce", [&](Rigidbody& rb) { rb.AddForce({nan, 0, 0}); }, "AddForce refused a non-finite force"},
-      {"AddForce impulse", [&](Rigidbody& rb) { rb.AddForce({0, inf, 0}, ForceMode::Impulse); }, "AddForce refused"},
-      {"AddTorque", [&](Rigidbody& rb) { rb.AddTorque({0, 0, inf}); }, "AddTorque refused"},
-      {"AddForceAtPosition", [&](Rigidbody& rb) { rb.AddForceAtPosition({1, 0, 0}, {nan, 0, 0}); },
+      {"AddForce",
+       [&](Rigidbody& rb) {
+         rb.AddForce({nan, 0, 0});
+       },
+       "AddForce refused a non-finite force"},
+      {"AddForce impulse",
+       [&](Rigidbody& rb) {
+         rb.AddForce({0, inf, 0}, ForceMode::Impulse);
+       },
+       "AddForce refused"},
+      {"AddTorque",
+       [&](Rigidbody& rb) {
+         rb.AddTorque({0, 0, inf});
+       },
+       "AddTorque refused"},
+      {"AddForceAtPosition",
+       [&](Rigidbody& rb) {
+         rb.AddForceAtPosition({1, 0, 0}, {nan, 0, 0});
+       },
        "AddForceAtPosition refused a non-finite position"},
-      {"AddExplosionForce", [&](Rigidbody& rb) { rb.AddExplosionForce(nan, {0, 0, 0}, 5); }, "AddExplosionForce refused"},
-      {"SetVelocity", [&](Rigidbody& rb) { rb.SetVelocity({nan, 0, 0}); }, "SetVelocity refused"},
-      {"SetAngularVelocity", [&](Rigidbody& rb) { rb.SetAngularVelocity({0, -inf, 0}); }, "SetAngularVelocity refused"},
-      {"SetPosition", [&](Rigidbody& rb) { rb.SetPosition({0, inf, 0}); }, "SetPosition refused"},
+      {"AddExplosionForce",
+       [&](Rigidbody& rb) {
+         rb.AddExplosionForce(nan, {0, 0, 0}, 5);
+       },
+       "AddExplosionForce refused"},
+      {"SetVelocity",
+       [&](Rigidbody& rb) {
+         rb.SetVelocity({nan, 0, 0});
+       },
+       "SetVelocity refused"},
+      {"SetAngularVelocity",
+       [&](Rigidbody& rb) {
+         rb.SetAngularVelocity({0, -inf, 0});
+       },
+       "SetAngularVelocity refused"},
+      {"SetPosition",
+       [&](Rigidbody& rb) {
+         rb.SetPosition({0, inf, 0});
+       },
+       "SetPosition refused"},
       {"SetRotation", [&](Rigidbody& rb) { rb.SetRotation(Quat(nan, 0, 0, 0)); }, "SetRotation refused"},
-      {"transform write", [&](Rigidbody& rb) { rb.transform().SetPosition({nan, 1, 1}); },
+      {"transform write",
+       [&](Rigidbody& rb) {
+         rb.transform().SetPosition({nan, 1, 1});
+       },
        "refused a non-finite transform position"},
   };
   for (const Case& c : cases) {
@@ -109,7 +143,8 @@ TEST_F(ForcesTest, NonFiniteInputIsRefusedWithAnErrorAndLeavesTheBodyAsItWas) {
     Steps(1);
     EXPECT_TRUE(log.Contains(c.logFragment)) << c.name;
     EXPECT_TRUE(log.Contains("'Crate'")) << c.name;
-    EXPECT_TRUE(IsFinite(rb.position()) && IsFinite(rb.velocity()) && IsFinite(rb.angularVelocity())) << c.name;
+    EXPECT_TRUE(IsFinite(rb.position()) && IsFinite(rb.velocity()) && IsFinite(rb.angularVelocity()))
+        << c.name;
     EXPECT_NEAR(rb.velocity().x, 0.5f, 1e-5f) << c.name;
     EXPECT_NEAR(rb.position().x, before.x + 0.5f * 0.02f, 1e-4f) << c.name;
     EXPECT_TRUE(IsFinite(g.transform().position())) << c.name;

@@ -28,7 +28,8 @@ class PhysicsTest : public ::testing::Test {
     return g;
   }
 
-  GameObject& StaticBox(const std::string& name, Vec3 pos, Vec3 size = Vec3(1), int layer = 0, bool trigger = false) {
+  GameObject& StaticBox(const std::string& name, Vec3 pos, Vec3 size = Vec3(1), int layer = 0,
+                        bool trigger = false) {
     GameObject& g = world.CreateObject(name);
     g.SetLayer(layer);
     g.transform().SetPosition(pos);
@@ -95,6 +96,8 @@ struct ContactProbe : Component {
   }
 };
 
-inline bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace engine::testing

@@ -71,7 +71,8 @@ TEST_F(QueriesTest, SphereCastHitsWhatARayMissesAndRespectsTheMask) {
   EXPECT_LT(hit.distance, 4.6f);
   ASSERT_TRUE(physics.SphereCast({0.8f, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, LayerMask::Of(8)));
   EXPECT_EQ(hit.collider->gameObject().name(), "B");
-  ASSERT_TRUE(physics.SphereCast({0.8f, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, LayerMask::All(), QueryTriggers::Collide));
+  ASSERT_TRUE(
+      physics.SphereCast({0.8f, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, LayerMask::All(), QueryTriggers::Collide));
   EXPECT_EQ(hit.collider->gameObject().name(), "Trigger");
   // Starting inside A: A is not reported, B behind it is.
   ASSERT_TRUE(physics.SphereCast({0, 0, 5}, 0.2f, {0, 0, 1}, hit, 100));
@@ -97,7 +98,8 @@ TEST_F(QueriesTest, ZeroNegativeOrNonFiniteInputFindsNothing) {
   std::vector<Collider*> found;
   for (float d : {0.0f, -1.0f}) {
     EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, d)) << d;
-    EXPECT_EQ(physics.RaycastAll({0, 0, 0}, {0, 0, 1}, hits, d, LayerMask::All(), QueryTriggers::Collide), 0) << d;
+    EXPECT_EQ(physics.RaycastAll({0, 0, 0}, {0, 0, 1}, hits, d, LayerMask::All(), QueryTriggers::Collide), 0)
+        << d;
     EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, d)) << d;
     EXPECT_EQ(physics.OverlapSphere({0, 0, 5}, d, found), 0) << d;
   }

@@ -98,7 +98,8 @@ TEST_F(JointsTest, HingeTurnsAboutItsAxisWithinItsLimits) {
   };
   for (Case c : {Case{20, 30}, Case{-20, -10}}) {
     GameObject& g = Hanging(world, {0, 5, 0});
-    auto& hinge = g.AddComponent<HingeJoint>(HingeJointDef{.axis = {1, 0, 0}, .useLimits = true, .limits = {-10, 30}});
+    auto& hinge =
+        g.AddComponent<HingeJoint>(HingeJointDef{.axis = {1, 0, 0}, .useLimits = true, .limits = {-10, 30}});
     auto& rb = *g.GetComponent<Rigidbody>();
     Steps(1);
     for (int i = 0; i < 60; ++i) {
@@ -109,7 +110,7 @@ TEST_F(JointsTest, HingeTurnsAboutItsAxisWithinItsLimits) {
     // The turn is about the axis: the bob's tip stays in the y-z plane, and a +X turn moves it to -Z.
     Vec3 tip = g.transform().TransformPoint({0, -1, 0});
     EXPECT_NEAR(tip.x, 0, 1e-3f);
-    EXPECT_EQ(tip.z < 0, c.torque > 0);
+    EXPECT_EQ(tip.z<0, c.torque> 0);
     EXPECT_NEAR(glm::length(g.transform().position() - Vec3(0, 5, 0)), 0, 0.01f);
     world.Destroy(g);
     Steps(1);
@@ -118,8 +119,12 @@ TEST_F(JointsTest, HingeTurnsAboutItsAxisWithinItsLimits) {
 
 TEST_F(JointsTest, CharacterJointLimitsTwistAndSwing) {
   GameObject& g = Hanging(world, {0, 5, 0});
-  g.AddComponent<CharacterJoint>(CharacterJointDef{.axis = {0, -1, 0}, .swingAxis = {1, 0, 0}, .lowTwistLimit = -15,
-                                                   .highTwistLimit = 15, .swing1Limit = 20, .swing2Limit = 20});
+  g.AddComponent<CharacterJoint>(CharacterJointDef{.axis = {0, -1, 0},
+                                                   .swingAxis = {1, 0, 0},
+                                                   .lowTwistLimit = -15,
+                                                   .highTwistLimit = 15,
+                                                   .swing1Limit = 20,
+                                                   .swing2Limit = 20});
   auto& rb = *g.GetComponent<Rigidbody>();
   Steps(1);
   for (int i = 0; i < 80; ++i) {
@@ -135,6 +140,30 @@ TEST_F(JointsTest, CharacterJointLimitsTwistAndSwing) {
   }
   Vec3 tip = glm::normalize(g.transform().TransformPoint({0, -1, 0}) - g.transform().position());
   EXPECT_LT(Angle(tip, Vec3(0, -1, 0)), 26.0f);
+}
+
+TEST_F(JointsTest, CharacterJointHonoursAnUnevenTwistRange) {
+  for (float torque : {40.0f, -40.0f}) {
+    GameObject& g = Hanging(world, {0, 5, 0});
+    g.AddComponent<CharacterJoint>(CharacterJointDef{.axis = {0, 1, 0},
+                                                     .swingAxis = {1, 0, 0},
+                                                     .lowTwistLimit = -10,
+                                                     .highTwistLimit = 40,
+                                                     .swing1Limit = 10,
+                                                     .swing2Limit = 10});
+    auto& rb = *g.GetComponent<Rigidbody>();
+    Steps(1);
+    for (int i = 0; i < 80; ++i) {
+      rb.AddTorque({0, torque, 0});
+      Steps(1);
+    }
+    // Signed turn about +Y.
+    Quat q = g.transform().rotation();
+    float twist = glm::degrees(2 * std::atan2(q.y, q.w));
+    EXPECT_NEAR(twist, torque > 0 ? 40 : -10, 4.0f) << torque;
+    world.Destroy(g);
+    Steps(1);
+  }
 }
 
 TEST_F(JointsTest, FixedAndPointJointsHoldTheirBodiesTogether) {
@@ -157,8 +186,8 @@ TEST_F(JointsTest, FixedAndPointJointsHoldTheirBodiesTogether) {
 
 TEST_F(JointsTest, SpringPullsBackToItsMaximumDistance) {
   GameObject& g = Ball("Weight", {0, 5, 0}, 0.2f, {.mass = 2});
-  auto& spring = g.AddComponent<SpringJoint>(SpringJointDef{.autoConfigureConnectedAnchor = false,
-                                                            .spring = 200, .damper = 10, .maxDistance = 1});
+  auto& spring = g.AddComponent<SpringJoint>(
+      SpringJointDef{.autoConfigureConnectedAnchor = false, .spring = 200, .damper = 10, .maxDistance = 1});
   spring.SetConnectedAnchor({0, 6, 0});
   Steps(300);
   // Hanging still: spring * stretch = m * g.

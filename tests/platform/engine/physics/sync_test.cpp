@@ -129,3 +129,73 @@ TEST(DeterminismTest, TwoIdenticalRunsGiveIdenticalStates) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(SyncTest, PooledObjectLeavesAndRejoinsTheWorld) {
+  GameObject& ground = Ground();
+  auto& groundProbe = ground.AddComponent<ContactProbe>();
+  GameObject& shot = Ball("Shot", {0, 1, 0}, 0.2f);
+  auto& rb = *shot.GetComponent<Rigidbody>();
+  Steps(50);
+  EXPECT_EQ(groundProbe.Count("enter"), 1);
+  shot.SetActive(false);  // back to the pool
+  Steps(2);
+  EXPECT_EQ(physics.bodyCount(), 0);
+  EXPECT_EQ(physics.touchingPairCount(), 0);
+  RaycastHit hit;
+  EXPECT_FALSE(physics.Raycast({0, 5, 0}, {0, -1, 0}, hit, 4.5f));
+  // Taken out again somewhere else: a fresh body, a fresh touch.
+  shot.transform().SetPosition({2, 1, 0});
+  shot.SetActive(true);
+  rb.SetVelocity(Vec3(0));
+  EXPECT_EQ(physics.bodyCount(), 1);
+  Steps(50);
+  EXPECT_EQ(groundProbe.Count("enter"), 2);
+  EXPECT_NEAR(shot.transform().position().x, 2, 0.01f);
+  EXPECT_NEAR(shot.transform().position().y, 0.2f, 0.02f);
+}
+
+TEST_F(SyncTest, ColliderChangesRebuildTheShape) {
+  Ground();
+  GameObject& box = Box("Box", {0, 2, 0});
+  Steps(80);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
+  box.GetComponent<BoxCollider>()->SetSize({1, 2, 1});
+  Steps(80);
+  EXPECT_NEAR(box.transform().position().y, 1.0f, 0.02f);
+  // A trigger no longer holds anything up.
+  box.GetComponent<BoxCollider>()->SetTrigger(true);
+  Steps(20);
+  EXPECT_LT(box.transform().position().y, 0.5f);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(SyncTest, StaticCollidersAndDynamicBodiesFollowAMovedParent) {
+  GameObject& level = world.CreateObject("Level");
+  GameObject& wall = world.CreateObject("Wall", &level.transform());
+  wall.transform().SetLocalPosition({0, 0, 5});
+  wall.AddComponent<BoxCollider>();
+  GameObject& holder = world.CreateObject("Holder");
+  GameObject& crate = world.CreateObject("Crate", &holder.transform());
+  crate.AddComponent<BoxCollider>(Vec3(0.5f));
+  auto& rb = crate.AddComponent<Rigidbody>(RigidbodyDef{.useGravity = false});
+  Steps(1);
+  level.transform().SetPosition({10, 0, 0});
+  holder.transform().SetPosition({-10, 3, 0});
+  Steps(1);
+  RaycastHit hit;
+  EXPECT_TRUE(physics.Raycast({10, 0, 0}, {0, 0, 1}, hit, 10));
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
+  EXPECT_NEAR(rb.position().x, -10, 1e-4f);
+  EXPECT_NEAR(rb.position().y, 3, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine::testing

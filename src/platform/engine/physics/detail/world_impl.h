@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/transform.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/joints.h"
 #include "platform/engine/physics/physics_world.h"
@@ -28,7 +29,6 @@ class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 
 namespace engine {
-class Transform;
 class GameObject;
 }  // namespace engine
 
@@ -63,7 +63,7 @@ struct ColliderState {
   Vec3 relPos{0};
   Quat relRot{1, 0, 0, 0};
   float volume = 0;
-  std::uint32_t syncedVersion = 0;  // static colliders: transform version last seen
+  std::uint32_t syncedVersion = 0;  // static colliders: ChainVersion last seen
 };
 
 struct BodyState {
@@ -74,7 +74,7 @@ struct BodyState {
   btCompoundShape* compound = nullptr;  // owned, used unless `direct`
   std::vector<ColliderState*> solids;   // compound child order
   std::vector<ColliderState*> triggers;
-  std::vector<JointState*> joints;      // joints acting on this body, either side
+  std::vector<JointState*> joints;  // joints acting on this body, either side
   CollisionRecord record;
   Vec3 com{0};  // centre of mass in the object's frame
   Vec3 inertia{1};
@@ -85,7 +85,7 @@ struct BodyState {
   bool kinematic = false;
   bool wasActive = true;
   int depth = 0;
-  std::uint32_t syncedVersion = 0;
+  std::uint32_t syncedVersion = 0;  // ChainVersion after our last write or read
   Vec3 lastPos{0};
   Quat lastRot{1, 0, 0, 0};
   Vec3 prevVelocity{0};
@@ -133,8 +133,12 @@ struct WorldAccess {
   static Vec3 SwingAxis(const Joint& j) { return j.swingAxis_; }
   static bool UseLimits(const Joint& j) { return j.useLimits_; }
   static JointLimits Limits(const Joint& j) { return j.limits_; }
-  static std::array<float, 4> Cone(const Joint& j) { return {j.lowTwist_, j.highTwist_, j.swing1_, j.swing2_}; }
-  static std::array<float, 4> Spring(const Joint& j) { return {j.spring_, j.damper_, j.minDistance_, j.maxDistance_}; }
+  static std::array<float, 4> Cone(const Joint& j) {
+    return {j.lowTwist_, j.highTwist_, j.swing1_, j.swing2_};
+  }
+  static std::array<float, 4> Spring(const Joint& j) {
+    return {j.spring_, j.damper_, j.minDistance_, j.maxDistance_};
+  }
 };
 
 struct TouchPair {
@@ -228,8 +232,8 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodyState>> ownedBodies;
   std::vector<std::unique_ptr<ColliderState>> ownedColliders;
   std::vector<std::unique_ptr<JointState>> ownedJoints;
-  std::vector<BodyState*> bodies;        // sync order: parents before children
-  std::vector<ColliderState*> statics;   // colliders with their own collision object
+  std::vector<BodyState*> bodies;       // sync order: parents before children
+  std::vector<ColliderState*> statics;  // colliders with their own collision object
   std::vector<JointState*> joints;
   std::vector<ColliderState*> dirtyColliders;
   std::vector<BodyState*> dirtyBodies;
@@ -255,10 +259,26 @@ struct WorldImpl {
 };
 
 // Conversions between Bullet's frame of a body (its centre of mass) and the object's.
-inline Vec3 ComWorld(Vec3 objectPos, Quat objectRot, Vec3 com) { return objectPos + objectRot * com; }
+inline Vec3 ComWorld(Vec3 objectPos, Quat objectRot, Vec3 com) {
+  return objectPos + objectRot * com;
+}
 
-inline bool Finite(float v) { return v - v == 0; }
-inline bool Finite(Vec3 v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
-inline bool Finite(Quat q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
+// Changes whenever this transform or any of its parents is written (versions only grow), so a move
+// of a parent is noticed without computing world poses.
+inline std::uint32_t ChainVersion(const Transform& t) {
+  std::uint32_t sum = 0;
+  for (const Transform* p = &t; p; p = p->parent()) sum += p->version();
+  return sum;
+}
+
+inline bool Finite(float v) {
+  return v - v == 0;
+}
+inline bool Finite(Vec3 v) {
+  return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
+inline bool Finite(Quat q) {
+  return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w);
+}
 
 }  // namespace engine::detail
