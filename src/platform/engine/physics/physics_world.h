@@ -3,7 +3,9 @@
 // the dynamic bodies and collects the contact and trigger pairs that began or ended; it delivers them
 // after the step (OnAfterPhysicsStep), exits before enters, each group in the creation order of the
 // pair, to every enabled component on the objects of both colliders (and on the rigidbody's object
-// when the collider sits on a child of it). Also the home of the collision matrix and the queries.
+// when the collider sits on a child of it). Contacts are reported when at least one side is a dynamic
+// body, trigger overlaps when at least one side has a rigidbody (kinematic ones included). Also the
+// home of the collision matrix and the queries.
 #pragma once
 
 #include <limits>
