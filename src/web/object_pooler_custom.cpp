@@ -1,5 +1,7 @@
 #include "web/object_pooler_custom.h"
 
+#include "platform/engine/physics/collider.h"
+
 #include "platform/engine/core/world.h"
 
 void ObjectPoolerCustom::InitializePool() {
@@ -37,6 +39,6 @@ engine::GameObject* ObjectPoolerCustom::GetPooledObject(std::string_view name) {
   return nullptr;
 }
 
-void ObjectPoolerCustom::EnableCapsuleCollider(engine::GameObject& /*instance*/) {
-  // Left empty until engine::CapsuleCollider exists; then: GetComponent<CapsuleCollider>()->SetEnabled(true).
+void ObjectPoolerCustom::EnableCapsuleCollider(engine::GameObject& instance) {
+  if (auto* capsule = instance.GetComponent<engine::CapsuleCollider>()) capsule->SetEnabled(true);
 }
