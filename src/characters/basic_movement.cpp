@@ -8,7 +8,7 @@
 #include "platform/engine/log/log.h"
 #include "player/camera_shake.h"
 #include "web/object_pooler_custom.h"
-//LINK #include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/physics/rigidbody.h"
 //LINK #include "platform/engine/render/particle_system.h"
 
 namespace {
@@ -18,7 +18,11 @@ GameManager* Manager() { return GameManager::instance.get(); }
 }  // namespace
 
 void BasicMovement::OnCreate() {
-  //LINK gather rigid bodies
+  std::vector<engine::Rigidbody*> bodies;
+  gameObject().GetComponentsInChildren(bodies, true);
+  _rigidBodies.clear();
+  _rigidBodies.reserve(bodies.size());
+  for (engine::Rigidbody* body : bodies) _rigidBodies.emplace_back(body);
   if (!animator) animator = gameObject().GetComponent<engine::Animator>();
 }
 
@@ -40,6 +44,16 @@ void BasicMovement::OnUpdate() {
 }
 
 void BasicMovement::OnPhysicsStep() {
+  // Nothing holds a ragdoll up once its animation stops.
+  if (animator && !animator->isActiveAndEnabled() && IsAnimated()) SetAnimated(false);
+  if (standUpPending_) {
+    if (isDead || isGrabbed || Annoying() || (animator && animator->isActiveAndEnabled())) {
+      standUpPending_ = false;
+    } else if (!_rigidBodies.empty() && _rigidBodies.front() &&
+               engine::Magnitude(_rigidBodies.front()->velocity()) <= standUpSpeed) {
+      StandUp();
+    }
+  }
   if (isHostage) return;
   GameManager* gm = Manager();
   if (gm && gm->isGameover) return;
@@ -54,6 +68,8 @@ void BasicMovement::SwitchMovement(bool status) {
   if (Annoying()) return;
   canMove = status;
   if (animator) animator->SetBool(body_anim::kWalk, status);
+  // A limp body told to walk gets back on its feet first, once it has come to rest.
+  standUpPending_ = status && !isDead && !isGrabbed && animator && !animator->enabled();
 }
 
 void BasicMovement::Attack() {
@@ -78,9 +94,10 @@ void BasicMovement::ReduceHealth(int damage) {
   }
   if (totalHealth <= 0) {
     Die();
-  } else if (mainController) {
-    mainController->HitSound();
+    return;
   }
+  if (mainController) mainController->HitSound();
+  if (!isHostage && animator && animator->isActiveAndEnabled()) animator->SetTrigger(body_anim::kHitReaction);
 }
 
 void BasicMovement::Die() {
@@ -112,16 +129,47 @@ void BasicMovement::DeadState() {
 }
 
 void BasicMovement::Rekt() {
-  //LINK every body dynamic at rest
+  for (auto& body : _rigidBodies) {
+    if (!body) continue;
+    body->SetKinematic(false);
+    body->SetVelocity(engine::Vec3(0));
+    body->SetAngularVelocity(engine::Vec3(0));
+  }
 }
 
-bool BasicMovement::IsAnimated() const { return true; }
+bool BasicMovement::IsAnimated() const {
+  for (auto& body : _rigidBodies)
+    if (body) return body->isKinematic();
+  return false;
+}
 
-engine::Vec3 BasicMovement::CenterPosition() const { return transform().position(); }
+engine::Vec3 BasicMovement::CenterPosition() const {
+  for (auto& body : _rigidBodies)
+    if (body) return body->transform().position();
+  return transform().position();
+}
 
-void BasicMovement::SetAnimated(bool animated) { (void)animated; }
+void BasicMovement::SetAnimated(bool animated) {
+  for (auto& body : _rigidBodies)
+    if (body) body->SetKinematic(animated);
+}
 
-void BasicMovement::StandUp() { standUpPending_ = false; }
+void BasicMovement::StandUp() {
+  standUpPending_ = false;
+  engine::Vec3 at = CenterPosition();
+  at.y = transform().position().y;
+  transform().SetPosition(at);
+  if (target) {
+    engine::Vec3 look = target->transform().position() - at;
+    look.y = 0;
+    if (engine::Magnitude(look) >= engine::kEpsilonNormal) transform().SetRotation(engine::LookRotation(look));
+  }
+  SetAnimated(true);
+  if (animator) {
+    animator->SetEnabled(true);
+    animator->Play(canMove ? "Walk" : "Idle");
+  }
+}
 
 void BasicMovement::SetGrabbedStatus(bool status) {
   isGrabbed = status;
@@ -192,6 +240,8 @@ void BasicMovement::OnAnimationEvent(const engine::AnimationEvent& event) {
   } else if (event.name == body_anim::kResume) {
     Resume();
   } else if (event.name == body_anim::kDeathEnd) {
+    // The slump is over: the corpse belongs to physics from here.
+    if (animator) animator->SetEnabled(false);
     Rekt();
   }
 }

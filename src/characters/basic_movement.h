@@ -118,5 +118,8 @@ class BasicMovement : public engine::Component, public engine::AnimationEventRec
   void StandUp();
   bool LightningOn() const;
 
+  friend class GroundSensor;
   bool standUpPending_ = false;
+  // Parts touching the ground now.
+  int groundContacts_ = 0;
 };

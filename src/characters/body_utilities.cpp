@@ -3,14 +3,25 @@
 #include <vector>
 
 #include "platform/engine/core/game_object.h"
-//LINK #include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/physics/rigidbody.h"
+
+namespace {
+
+template <class F>
+void ForEachBody(engine::GameObject& root, F&& f) {
+  std::vector<engine::Rigidbody*> bodies;
+  root.GetComponentsInChildren(bodies, true);
+  for (engine::Rigidbody* body : bodies) f(*body);
+}
+
+}  // namespace
 
 void DisableCenterOfMass::OnCreate() {
-  //LINK
+  ForEachBody(gameObject(), [](engine::Rigidbody& body) { body.SetAutomaticCenterOfMass(false); });
 }
 
 void DisableKinematic::OnCreate() {
-  //LINK
+  ForEachBody(gameObject(), [](engine::Rigidbody& body) { body.SetKinematic(false); });
 }
 
 void LockRotation::OnLateUpdate() {
@@ -19,8 +30,7 @@ void LockRotation::OnLateUpdate() {
 }
 
 void RotationOverride::OnLateUpdate() {
-  const engine::Vec3 current = transform().eulerAngles();
-  const engine::Vec3 d = current - _rot;
+  const engine::Vec3 d = transform().eulerAngles() - _rot;
   if (glm::dot(d, d) < 1e-10f) return;
   transform().SetEulerAngles(_rot);
 }

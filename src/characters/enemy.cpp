@@ -13,9 +13,9 @@
 #include "web/grapple_base.h"
 //LINK #include "platform/engine/render/mesh_renderer.h"
 //LINK #include "platform/engine/render/particle_system.h"
-//LINK #include "ui/sfx_controller.h"
-//LINK #include "ui/tutorial.h"
-//LINK #include "ui/ui_manager.h"
+#include "ui/sfx_controller.h"
+#include "ui/tutorial.h"
+#include "ui/ui_manager.h"
 
 void BodyType::Activate(int skinIndex, engine::Ref<BasicMovement>& movementController,
                         engine::Ref<engine::MeshRenderer>& bodyRenderer) {
@@ -68,7 +68,7 @@ void Enemy::OnAttackEvent() {
     return;
   }
   HitSound();
-  //LINK if (gameManager && gameManager->uiManager) gameManager->uiManager->ShowHitEffect();
+  if (gameManager && gameManager->uiManager) gameManager->uiManager->ShowHitEffect();
   ServicesLink::ShowInterstitial("LevelFailed", false);
   if (level) level->OnPlayerDeath();
 }
@@ -81,7 +81,8 @@ void Enemy::CurrentDeath() {
 void Enemy::OnDeathEvent() {
   engine::Log::Info("Flow : Enemy : On Death Event");
   _onDie.Invoke();
-  //LINK if (gameManager && gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::onEnemyDeath, 0.75f, HapticFeedback::RigidImpact);
+  if (gameManager && gameManager->soundManager)
+    gameManager->soundManager->PlaySound(SoundClip::onEnemyDeath, 0.75f, HapticFeedback::RigidImpact);
   ChangeBodyColor();
   ChangeExpressions(expression::dead);
   currentState = state::dead;
@@ -119,15 +120,17 @@ void Enemy::ChangeBodyColor() {
 }
 
 void Enemy::HitSound() {
-  //LINK if (gameManager && gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::hit, 0.5f);
+  if (gameManager && gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::hit, 0.5f);
 }
 
 engine::GameObject* Enemy::GetLookAtTarget() const { return LookAtTarget.get(); }
 
 void Enemy::SwitchTutorialHint(bool status) {
   if (!tutorialHint) return;
-  (void)status;
-  //LINK if (status) tutorialHint->ShowTutorialHint(); else tutorialHint->CloseTutorialHint();
+  if (status)
+    tutorialHint->ShowTutorialHint();
+  else
+    tutorialHint->CloseTutorialHint();
 }
 
 void Enemy::InitFocusObject(engine::GameObject* focusPanel) {

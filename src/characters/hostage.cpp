@@ -7,12 +7,20 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/tween/tween.h"
-//LINK #include "platform/engine/physics/physics_types.h"
-//LINK #include "platform/engine/physics/rigidbody.h"
+#include "characters/objects_ht_detector.h"
+#include "platform/engine/physics/physics_types.h"
+#include "platform/engine/physics/rigidbody.h"
 
 void Hostage::OnContactEnter(const engine::Collision& collision) {
-  (void)collision;
-  //LINK tag test, fail, kinematic
+  if (!collision.gameObject || !collision.gameObject->CompareTag(kHitTag)) return;
+  engine::Log::Error("Levelfail , hostage Hit");
+  GameManager* gm = GameManager::instance.get();
+  if (gm) {
+    StartRoutine(gm->GameOver(false));
+    gm->hostageHitWeb = true;
+  }
+  if (anim) anim->SetTrigger("Hit");
+  if (rb) rb->SetKinematic(true);
 }
 
 void Hostage::HappyMoodOn() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +43,7 @@ struct HumanoidDef {
 
 // What the builder made. References stay valid as long as the character exists.
 struct Humanoid {
-  // The character's top object (placed where the def's parent puts it).
-  engine::Ref<engine::GameObject> root;
-  // The object that carries the animator and whose children are the bones.
+  // The object made under the parent: it carries the animator, and the bones are below it.
   engine::Ref<engine::GameObject> body;
   engine::Ref<engine::Animator> animator;
   // Ragdoll parts in engine::RagdollPart order (empty for a hostage).
@@ -71,3 +70,7 @@ engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData&
 
 // Fills the level builder's enemy and hostage factories.
 void RegisterCharacterFactories();
+
+class GrabbableRagdollPart;
+// Run on every ragdoll part an enemy gets (the scene composition applies the web's values here).
+inline std::function<void(GrabbableRagdollPart&)> gRagdollPartSetup;

@@ -3,43 +3,44 @@
 #include "game/chest_manager.h"
 #include "game/game_manager.h"
 #include "platform/engine/core/game_object.h"
-//LINK #include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/collider.h"
 //LINK #include "platform/engine/render/particle_system.h"
-//LINK #include "ui/sfx_controller.h"
+#include "ui/sfx_controller.h"
 
 void FinishLine::PlayWinParticles() {
   //LINK for (auto& p : winParticles) if (p) p->Play();
 }
 
 void FinishLine::OnTriggerEnter(engine::Collider& other) {
-  (void)other;
-  //LINK if (other.gameObject().CompareTag(detectionTag)) OnFinishLine(&other.gameObject(), 0);
+  if (other.gameObject().CompareTag(detectionTag)) OnFinishLine(&other.gameObject(), 0);
 }
 
-void FinishLine::OnFinishLine(engine::GameObject* player, int step) {
-  (void)player, (void)step;
+void FinishLine::OnFinishLine(engine::GameObject* /*player*/, int /*step*/) {
+  // The complete panel at once, past the game manager's guard: the line itself is the level's end.
   if (_gameManager) _gameManager->LevelComplete();
   PlayWinParticles();
-  //LINK if (!colliders.empty() && colliders[0]) colliders[0]->SetEnabled(false);
+  if (!colliders.empty() && colliders[0]) colliders[0]->SetEnabled(false);
 }
 
 void FinishTower::OnStart() {
-  colliders.clear();
-  //LINK gather
+  std::vector<engine::Collider*> own;
+  gameObject().GetComponents(own);
+  colliders.assign(own.begin(), own.end());
 }
 
 void FinishTower::OnTriggerEnter(engine::Collider& other) {
-  (void)other;
-  //LINK tower step
+  if (colliders.empty() || !other.gameObject().CompareTag(detectionTag)) return;
+  OnFinishLine(&other.gameObject(), static_cast<int>(colliders.size()));
+  if (colliders[0]) colliders[0]->SetEnabled(false);
+  colliders.erase(colliders.begin());
 }
 
-void FinishTower::OnFinishLine(engine::GameObject* player, int step) {
-  (void)player;
+void FinishTower::OnFinishLine(engine::GameObject* /*player*/, int step) {
   if (step == 2) {
     EnableChest();
   } else if (step == 1) {
     PlayWinParticles();
-    //LINK sound unlock 0.5
+    if (_gameManager && _gameManager->soundManager) _gameManager->soundManager->PlaySound(SoundClip::unlock, 0.5f);
     OpenChest();
   }
 }
@@ -55,8 +56,9 @@ void FinishTower::OpenChest() {
 }
 
 void FinishFight::OnTriggerEnter(engine::Collider& other) {
-  (void)other;
-  //LINK if (!other.gameObject().CompareTag(detectionTag)) return; disable own collider
+  if (!other.gameObject().CompareTag(detectionTag)) return;
+  // Armed once: the hero's entry starts the fight, later entries change nothing.
+  if (engine::Collider* own = gameObject().GetComponent<engine::Collider>()) own->SetEnabled(false);
 }
 
 void FinishFight::WinFight() {

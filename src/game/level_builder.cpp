@@ -9,6 +9,8 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/rigidbody.h"
 
 LevelFactories& LevelFactories::Get() {
   static LevelFactories factories;
@@ -80,7 +82,19 @@ void BuildFinish(const LevelData& data, engine::GameObject& root, LevelInfo& inf
     case FinishKind::tower: {
       auto& tower = o.AddComponent<FinishTower>();
       tower.AlternativeDetectionTag = fd.alternativeDetectionTag;
+      // One volume per step, one after another along the tower's forward axis; the chest waits inside
+      // the last one, so showing it is what sets the last step off.
+      for (int i = 0; i < fd.steps; ++i)
+        o.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{
+            .size = fd.size, .center = {0, fd.size.y / 2, fd.size.z * static_cast<float>(i)}, .isTrigger = true});
       engine::GameObject& chest = Child(o, "Final Chest");
+      chest.SetTag(fd.alternativeDetectionTag);
+      chest.transform().SetLocalPosition({0, 0, fd.size.z * static_cast<float>(fd.steps - 1)});
+      engine::RigidbodyDef body;
+      body.isKinematic = true;
+      body.useGravity = false;
+      chest.AddComponent<engine::Rigidbody>(body);
+      chest.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{.size = {0.8f, 0.6f, 0.6f}, .center = {0, 0.3f, 0}});
       tower.finalChest = &chest.AddComponent<ChestManager>();
       LevelBuildContext ctx{info, root};
       if (LevelFactories::Get().chest) LevelFactories::Get().chest(chest, *tower.finalChest, ctx);
@@ -91,6 +105,9 @@ void BuildFinish(const LevelData& data, engine::GameObject& root, LevelInfo& inf
     }
     case FinishKind::none: return;
   }
+  if (fd.kind != FinishKind::tower)
+    o.AddComponent<engine::BoxCollider>(
+        engine::BoxColliderDef{.size = fd.size, .center = {0, fd.size.y / 2, 0}, .isTrigger = true});
   finish->detectionTag = fd.detectionTag;
   finish->_gameManager = GameManager::instance;
   LevelBuildContext ctx{info, root};

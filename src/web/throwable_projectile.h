@@ -28,6 +28,8 @@ inline constexpr const char* kThrowableProjectilePool = "ThrowableProjectile";
 struct ThrowableProjectileDef {
   float radius = 0.15f;
   float mass = 1;
+  // A web flies straight, so it lands where the finger pointed at any range.
+  bool useGravity = false;
   int layer = 0;
   std::string tag = "Hit";
   float speed = 1;

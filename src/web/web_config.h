@@ -14,12 +14,12 @@ class GrabbableRagdollPart;
 
 struct WebConfig {
   // Shooter.
-  float throwForce = 30;
-  float throwUpwardForce = 1;
-  int hitDamage = 5;
-  float grapplingCd = 0.25f;
+  float throwForce = 35;
+  float throwUpwardForce = 0;
+  int hitDamage = 25;
+  float grapplingCd = 0.2f;
   float grappleDelayTime = 1;
-  float maxGrappleDistance = 40;
+  float maxGrappleDistance = 30;
   // Projectile.
   float projectileSpeed = 1;
   // Every grabbable target.

@@ -12,6 +12,13 @@
 #include "game/level_info.h"
 #include "game/level_manager.h"
 #include "game/services_link.h"
+#include "characters/enemy.h"
+#include "characters/hostage.h"
+#include "player/player_controller.h"
+#include "player/waypoints_handler.h"
+#include "platform/engine/path/path_follower.h"
+#include "platform/engine/ui/text.h"
+#include "ui/ui_manager.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
@@ -31,6 +38,11 @@ class GameFlowTest : public ::testing::Test {
   int ratingPrompts = 0;
   int banners = 0;
   std::vector<std::string> registered;
+  LevelFactories savedFactories = LevelFactories::Get();
+  PlayerController* hero = nullptr;
+  UIManager* ui = nullptr;
+  engine::Text* coinsText = nullptr;
+  engine::Text* levelText = nullptr;
 
   void SetUp() override {
     engine::Prefs::DeleteAll();
@@ -52,6 +64,7 @@ class GameFlowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    LevelFactories::Get() = savedFactories;
     ServicesLink::Get() = ServicesLink{};
     for (auto& path : registered) engine::Resources::Unregister(path);
     engine::Prefs::DeleteAll();
@@ -87,6 +100,79 @@ class GameFlowTest : public ::testing::Test {
     gm->levelManager = lm;
     gm->winDelay = 2;
     gm->failDelay = 1;
+  }
+
+  // The hero: controller, waypoint handler and path follower on one object.
+  void MakeHero() {
+    engine::GameObject& o = world.CreateObject("Hero");
+    o.SetTag("Player");
+    o.AddComponent<engine::PathFollower>();
+    o.AddComponent<WaypointsHandler>();
+    hero = &o.AddComponent<PlayerController>();
+    gm->playerController = hero;
+  }
+
+  // The interface with its coin and level labels and the menu, gameplay and end panels.
+  void MakeUi() {
+    engine::GameObject& o = world.CreateObject("Interface");
+    ui = &o.AddComponent<UIManager>();
+    coinsText = &world.CreateObject("Coins", &o.transform()).AddComponent<engine::Text>();
+    levelText = &world.CreateObject("Level", &o.transform()).AddComponent<engine::Text>();
+    ui->resourceText = coinsText;
+    ui->levelText = levelText;
+    for (Panel p : {Panel::MainMenu, Panel::Gameplay, Panel::Complete, Panel::Fail, Panel::Settings, Panel::Shop}) {
+      engine::GameObject& panel = world.CreateObject(PanelName(p), &o.transform());
+      panel.SetActive(false);
+      ui->gamePanels.push_back({p, &panel});
+    }
+    gm->uiManager = ui;
+  }
+
+  // Bare enemies and hostages, enough for the level logic: an Enemy with an aim point, a Hostage
+  // with its faces and markers.
+  void UseBareCharacters() {
+    LevelFactories::Get().enemy = [](engine::GameObject& parent, const EnemyData& d, LevelBuildContext&) {
+      Enemy& e = parent.AddComponent<Enemy>();
+      e.health = d.health;
+      e.moveSpeed = d.moveSpeed;
+      e.stoppingDistance = d.stoppingDistance;
+      e.isTutorialEnemy = d.isTutorialEnemy;
+      e.LookAtTarget = &parent.world().CreateObject("Head", &parent.transform());
+      return engine::Ref<Enemy>(&e);
+    };
+    LevelFactories::Get().hostage = [](engine::GameObject& parent, const HostageData&, engine::GameObject& pos,
+                                       engine::GameObject& finalpos, LevelBuildContext& ctx) {
+      Hostage& h = parent.AddComponent<Hostage>();
+      h.pos = &pos;
+      h.finalpos = &finalpos;
+      h.sad = &parent.world().CreateObject("Sad", &parent.transform());
+      h.happy = &parent.world().CreateObject("Happy", &parent.transform());
+      h.happy->SetActive(false);
+      h.levelInfo = &ctx.level;
+      return engine::Ref<Hostage>(&h);
+    };
+  }
+
+  // One enemy per checkpoint (health 50), a hostage at checkpoint `hostageAt` (-1: none).
+  static LevelData FightLevel(int checkpoints, int hostageAt = -1, int enemiesAtLast = 1) {
+    LevelData d = EmptyLevel(checkpoints);
+    for (int i = 0; i < checkpoints; ++i) {
+      int n = i == checkpoints - 1 ? enemiesAtLast : 1;
+      for (int k = 0; k < n; ++k) {
+        EnemyData e;
+        e.pose.position = {float(k), 0, 5.0f * i + 8};
+        e.health = 50;
+        d.checkpoints[i].enemies.push_back(e);
+      }
+    }
+    if (hostageAt >= 0) {
+      HostageData h;
+      h.pose.position = {0, 0, 5.0f * hostageAt + 9};
+      h.pos = {4, 0, 5.0f * hostageAt + 9};
+      d.checkpoints[hostageAt].hostage = h;
+      d.helicopter = Pose{{8, 0, 30}, {0, 0, 0}};
+    }
+    return d;
   }
 
   std::string SpawnedName() const {

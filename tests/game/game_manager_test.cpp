@@ -9,11 +9,17 @@ using engine::Prefs;
 
 TEST_F(GameFlowTest, FirstLaunchShowsDefaultsAndLoadsTheFirstLevel) {
   MakeScene(false);
+  MakeUi();
+  MakeHero();
   engine::GameObject& powerUp = world.CreateObject("PowerUp");
   powerUp.SetActive(false);
   gm->powerUp = &powerUp;
   Frame();
   EXPECT_EQ(gm->totalCoins, 50);
+  EXPECT_EQ(coinsText->text(), "50");
+  EXPECT_EQ(levelText->text(), "LEVEL 1");
+  EXPECT_EQ(ui->currentPanel.panel, Panel::MainMenu);
+  EXPECT_EQ(hero->currentLevel.get(), lm->currentLevel.get());
   EXPECT_EQ(gm->currentLevel, 0);
   EXPECT_EQ(SpawnedName(), "List 0");
   EXPECT_FALSE(powerUp.activeSelf());
@@ -251,4 +257,42 @@ TEST_F(GameFlowTest, SecondGameManagerDoesNotReplaceTheFirst) {
   Frame();
   EXPECT_FALSE(GameManager::instance);
   (void)second;
+}
+
+TEST_F(GameFlowTest, StartAndEndSwitchPanelsAndTheRestartButton) {
+  MakeScene(false);
+  MakeUi();
+  MakeHero();
+  engine::GameObject& restart = world.CreateObject("Restart");
+  restart.SetActive(false);
+  ui->RestartBtn = &restart;
+  Frame();
+  gm->StartGame();
+  EXPECT_EQ(reports.back(), (std::vector<std::string>{"LVL_1", "Start"}));
+  EXPECT_EQ(ui->currentPanel.panel, Panel::Gameplay);
+  EXPECT_TRUE(restart.activeSelf());
+  gm->StartRoutine(gm->GameOver(false));
+  world.StepSeconds(1.1f);
+  EXPECT_EQ(ui->currentPanel.panel, Panel::Fail);
+  EXPECT_FALSE(restart.activeSelf());
+}
+
+TEST_F(GameFlowTest, MenuButtonsSwitchPanelsAndOpenLinks) {
+  MakeScene(false);
+  MakeUi();
+  std::vector<std::string> opened;
+  ServicesLink::Get().openUrl = [&](const std::string& url) { opened.push_back(url); };
+  ServicesLink::Get().packageIdentifier = [] { return std::string("com.example.webfling"); };
+  gm->PrivacyPolicyLink = "https://example.com/privacy";
+  gm->RateUsLink = "https://play.google.com/store/apps/details?id=";
+  gm->OpenSettings();
+  EXPECT_EQ(ui->currentPanel.panel, Panel::Settings);
+  gm->OpenShop();  // no shop: the panel still shows
+  EXPECT_EQ(ui->currentPanel.panel, Panel::Shop);
+  gm->BackToMainMenu();
+  EXPECT_EQ(ui->currentPanel.panel, Panel::MainMenu);
+  gm->OpenPrivacyPolicy();
+  gm->OpenRateUs();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/privacy",
+                                              "https://play.google.com/store/apps/details?id=com.example.webfling"}));
 }

@@ -4,6 +4,9 @@
 #include "game/multi_env.h"
 #include "game_flow_fixture.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/store/prefs.h"
+
+using engine::Prefs;
 
 TEST_F(GameFlowTest, EmptyCheckpointsAdvanceInOrderAndCompleteOnce) {
   MakeScene(false);
@@ -33,6 +36,85 @@ TEST_F(GameFlowTest, EmptyCheckpointsAdvanceInOrderAndCompleteOnce) {
   EXPECT_EQ(CountReports("Complete"), 1);
   EXPECT_EQ(log.Count("game Over"), 2);
   EXPECT_EQ(level->currentCheckpoint, 2);
+}
+
+TEST_F(GameFlowTest, CheckpointsAdvanceAsTheirEnemiesDieAndCompleteOnce) {
+  UseBareCharacters();
+  MakeScene(false);
+  MakeHero();
+  lm->Levels[0] = BuildLevelTemplate(FightLevel(3, -1, 2), "Fight");
+  Frame();
+  LevelInfo* level = lm->currentLevel.get();
+  ASSERT_EQ(level->totalCheckpoints.size(), 3u);
+  engine::ScopedLogCapture log;
+
+  std::vector<int> seen;
+  for (int cp = 0; cp < 3; ++cp) {
+    seen.push_back(level->currentCheckpoint);
+    hero->OnCheckpointReached();  // inspect (not cleared: enemies alive), then wake them
+    std::vector<engine::Ref<Enemy>> enemies = level->totalCheckpoints[cp].enemies;
+    for (auto& e : enemies) EXPECT_EQ(e->currentState, state::attack);
+    EXPECT_EQ(level->currentCheckpoint, cp);
+    for (auto& e : enemies) {
+      e->OnDeathEvent();
+      world.StepSeconds(0.5f);
+    }
+    EXPECT_EQ(level->currentCheckpoint, cp);  // the inspection comes 1.5 s after a death
+    world.StepSeconds(1.2f);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(level->currentCheckpoint, 2);
+  // Both enemies of the last checkpoint died within the delay: two completions, one level end.
+  EXPECT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 2);
+  world.StepSeconds(3);
+  EXPECT_EQ(CountReports("Complete"), 1);
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 1);
+}
+
+TEST_F(GameFlowTest, ClearedCheckpointFreesItsHostage) {
+  for (bool hitBefore : {false, true}) {
+    SCOPED_TRACE(hitBefore ? "a hostage was hit" : "no hostage hit");
+    engine::World local;
+    UseBareCharacters();
+    engine::GameObject& managers = local.CreateObject("Managers");
+    auto& levels = managers.AddComponent<LevelManager>();
+    levels.Levels = {BuildLevelTemplate(FightLevel(2, 0), "Hostage")};
+    auto& game = managers.AddComponent<GameManager>();
+    game.levelManager = &levels;
+    game.hostageHitWeb = hitBefore;
+    local.Step(1.0f / 60);
+    LevelInfo* level = levels.currentLevel.get();
+    Hostage* hostage = level->totalCheckpoints[0].Hostage.get();
+    ASSERT_NE(hostage, nullptr);
+
+    level->StartCheckpoint();
+    level->totalCheckpoints[0].enemies[0]->OnDeathEvent();
+    local.StepSeconds(1.6f);
+    EXPECT_EQ(level->currentCheckpoint, 1);
+    EXPECT_EQ(level->lastCheckPoint, 0);
+    EXPECT_TRUE(hostage->happy->activeSelf());  // happy at once
+    EXPECT_FALSE(hostage->sad->activeSelf());
+    local.StepSeconds(3.8f);
+    EXPECT_TRUE(hostage->gameObject().activeSelf());
+    local.StepSeconds(0.3f);
+    // Put aside at its marker 4 s later, unless a hostage was hit.
+    EXPECT_EQ(hostage->gameObject().activeSelf(), hitBefore);
+    EXPECT_EQ(hostage->transform().position() == hostage->pos->transform().position(), !hitBefore);
+  }
+}
+
+TEST_F(GameFlowTest, HelicopterFliesUpLinearlyInThreeSeconds) {
+  MakeScene(false);
+  LevelData d = EmptyLevel(1);
+  d.helicopter = Pose{{8, 2, 30}, {0, 0, 0}};
+  lm->Levels[0] = BuildLevelTemplate(d, "Heli");
+  Frame();
+  LevelInfo* level = lm->currentLevel.get();
+  level->HeliCopterFly();
+  world.StepSeconds(1.5f);
+  EXPECT_NEAR(level->helicopter->transform().localPosition().y, 8.5f, 0.3f);
+  world.StepSeconds(1.6f);
+  EXPECT_FLOAT_EQ(level->helicopter->transform().localPosition().y, 15);
 }
 
 TEST_F(GameFlowTest, AnnoyingCompletionPlaysAfterOneSecond) {

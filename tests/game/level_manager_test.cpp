@@ -16,7 +16,13 @@ TEST(LevelResources, NumbersArePaddedToTwoDigits) {
 
 TEST_F(GameFlowTest, SecondLoadReplacesTheLevelAtTheEndOfTheFrame) {
   MakeScene(false);
+  LevelData second = EmptyLevel(2);
+  for (auto& p : second.path) p.x = 10;
+  lm->Levels[1] = BuildLevelTemplate(second, "List 1");
+  MakeHero();
   Frame();
+  WaypointsHandler* handler = hero->gameObject().GetComponent<WaypointsHandler>();
+  ASSERT_EQ(handler->stoppingWaypoints.size(), 1u);  // [1, 2]: 1 taken as the next stop
   engine::Ref<engine::GameObject> first = lm->SpawnedLevel;
   ASSERT_TRUE(first);
 
@@ -41,6 +47,10 @@ TEST_F(GameFlowTest, SecondLoadReplacesTheLevelAtTheEndOfTheFrame) {
   loader.go = true;
   Frame();
   EXPECT_TRUE(loader.sawOldInFrame);
+  // The hero took the new path once: one more set of stops queued, and it stands at the new start.
+  EXPECT_EQ(handler->stoppingWaypoints.size(), 2u);
+  EXPECT_EQ(hero->transform().position(), engine::Vec3(10, 0, 0));
+  EXPECT_EQ(hero->currentLevel.get(), lm->currentLevel.get());
   EXPECT_FALSE(first);  // gone at the end of that frame
   EXPECT_EQ(SpawnedName(), "List 1");
   EXPECT_EQ(lm->SpawnedLevel->name(), "List 1");

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/anim/animator.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/input/input.h"
@@ -21,6 +20,18 @@
 #include "player/player_controller.h"
 #include "player/waypoints_handler.h"
 #include "web/grapple_base.h"
+
+namespace engine {
+class Animator;
+}
+
+// The engine's animation and input headers cannot meet in one file yet (both name a type Key), so the
+// animator is read through these, defined beside the fixture.
+namespace hero_anim {
+bool IsTriggerSet(engine::Animator& animator, const char* name);
+void ResetTrigger(engine::Animator& animator, const char* name);
+bool GetBool(engine::Animator& animator, const char* name);
+}  // namespace hero_anim
 
 class PointerHoldShooter : public GrappleBase {
  public:

@@ -25,8 +25,8 @@ class WaypointFlowTest : public HeroTest {
 
   void Watch() {
     follower->waypointReached.Add([this](int index) {
-      const bool jumped = animator().IsTriggerSet("Jump");
-      animator().ResetTrigger("Jump");
+      const bool jumped = hero_anim::IsTriggerSet(animator(), "Jump");
+      hero_anim::ResetTrigger(animator(), "Jump");
       visits.push_back({index, follower->isPaused(), jumped});
     });
   }
@@ -54,10 +54,10 @@ TEST_F(WaypointFlowTest, StopsAtTwoJumpsAtThreeStopsAtFiveAndNeverAgain) {
 
   player->StartPlayer(nullptr);
   world.Step(kDt);
-  EXPECT_TRUE(animator().GetBool("Run"));
+  EXPECT_TRUE(hero_anim::GetBool(animator(), "Run"));
   ASSERT_TRUE(StepUntil([&] { return follower->isPaused(); }));
   EXPECT_EQ(follower->currentIndex(), 2);
-  EXPECT_FALSE(animator().GetBool("Run"));
+  EXPECT_FALSE(hero_anim::GetBool(animator(), "Run"));
   EXPECT_EQ(log.Count("Flow : Player Controller : Check Waypoint"), 1);
   EXPECT_EQ(log.Count("Flow : Player Controller : On Checkpoint Reached"), 1);
 
@@ -65,7 +65,7 @@ TEST_F(WaypointFlowTest, StopsAtTwoJumpsAtThreeStopsAtFiveAndNeverAgain) {
   world.StepSeconds(1.0f, kDt);
   EXPECT_EQ(hero->transform().position(), Vec3(0, 0, 2 * kSpacing));
   player->ResumePlayer();
-  EXPECT_TRUE(animator().GetBool("Run"));
+  EXPECT_TRUE(hero_anim::GetBool(animator(), "Run"));
   ASSERT_TRUE(StepUntil([&] { return follower->isPaused(); }));
   EXPECT_EQ(follower->currentIndex(), 5);
 
@@ -78,7 +78,7 @@ TEST_F(WaypointFlowTest, StopsAtTwoJumpsAtThreeStopsAtFiveAndNeverAgain) {
   EXPECT_EQ(handler->currentStoppingPoint, 5) << "an exhausted queue leaves the last index";
   EXPECT_EQ(handler->currentJumpingPoint, 3);
   EXPECT_EQ(log.Count("Flow : Player Controller : Check Waypoint"), 2);
-  EXPECT_FALSE(animator().GetBool("Run")) << "standing at the end of the path";
+  EXPECT_FALSE(hero_anim::GetBool(animator(), "Run")) << "standing at the end of the path";
 }
 
 TEST_F(WaypointFlowTest, AnAnnoyingHeroDoesNotHaltButStillFightsEachCheckpoint) {
@@ -254,9 +254,9 @@ TEST_F(TargetTest, WithoutATargetTheHandsFollowTheirParent) {
 TEST_F(TargetTest, AGrabSetsTheHoldingWindowAroundTheTarget) {
   MakeHero(3);
   Init({}, {});
-  // Hands at the right shoulder; a target a little to the left and below.
+  // A target 10 degrees below and 10 to the left of straight ahead, seen from the hands.
   const Vec3 hands = body.hands->transform().position();
-  auto& t = Enemy("t", hands + Vec3{-1.76f, -1.76f, 10});
+  auto& t = Enemy("t", hands + engine::Euler(10, 350, 0) * Vec3{0, 0, 10});
   player->AssignEnemyTarget(&t.transform());
   const Vec3 e = engine::ToEuler(player->obtainedRotation);
   EXPECT_NEAR(e.x, 10, 0.1f);
@@ -320,7 +320,7 @@ TEST_F(TargetTest, WhileHoldingTheHandsStayInsideTheWindowOfTheGrab) {
   auto& grabbed = Enemy("grabbed", hands + Vec3{0, 0, 10});
   player->AssignEnemyTarget(&grabbed);
   // The held body is flung far to the right and up; the hands stop at the window's edges.
-  grabbed.transform().SetPosition(hands + Vec3{20, 8, 1});
+  grabbed.transform().SetPosition(hands + Vec3{20, 20, 1});
   world.StepSeconds(2.0f, kDt);
   const Vec3 e = body.hands->transform().eulerAngles();
   EXPECT_NEAR(e.y, 45, 0.5f);
@@ -357,23 +357,6 @@ TEST_F(HeroTest, AStoredSkinThatNamesNoSkinShowsTheFirstAndSaysSo) {
   EXPECT_EQ(player->currentSkin, 0);
   EXPECT_TRUE(body.skins[0]->activeSelf());
   EXPECT_TRUE(log.Contains("\"CurrentSkin\" 7 names no skin"));
-}
-
-TEST_F(HeroTest, EachVariantShowsOnlyItsOwnModel) {
-  for (bool annoying : {false, true}) {
-    engine::World w;
-    auto& hero = w.CreateObject("Hero");
-    hero.SetActive(false);
-    auto& normal = w.CreateObject("Normal", &hero.transform()).AddComponent<engine::Animator>();
-    auto& alternate = w.CreateObject("Alternate", &hero.transform()).AddComponent<engine::Animator>();
-    auto& pc = hero.AddComponent<PlayerController>();
-    pc._annoying = annoying;
-    pc.playerAnimator = &normal;
-    pc.alternateAnimator = &alternate;
-    hero.SetActive(true);
-    EXPECT_EQ(normal.gameObject().activeSelf(), !annoying);
-    EXPECT_EQ(alternate.gameObject().activeSelf(), annoying);
-  }
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "ui/ui_config.h"
+
+#include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/core/resources.h"
+#include "platform/engine/log/log.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+class Reader {
+ public:
+  Reader(const json& doc, const std::string& file) : doc_(doc), file_(file) {}
+
+  void Bad(const std::string& key, const std::string& why) const {
+    engine::Log::Error("UI Config : " + file_ + ": " + key + ": " + why + "; the default is kept");
+  }
+
+  const json* Find(const char* key) const {
+    auto it = doc_.find(key);
+    return it == doc_.end() ? nullptr : &*it;
+  }
+
+  void Number(const char* key, float& out, double min, double max) const {
+    const json* v = Find(key);
+    if (!v) return;
+    if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < min || v->get<double>() > max)
+      return Bad(key, "must be a number from " + Fmt(min) + " to " + Fmt(max));
+    out = v->get<float>();
+  }
+
+  void Whole(const char* key, int& out, long long min, long long max) const {
+    const json* v = Find(key);
+    if (!v) return;
+    if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max)
+      return Bad(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    out = v->get<int>();
+  }
+
+  void Text(const char* key, std::string& out) const {
+    const json* v = Find(key);
+    if (!v) return;
+    if (!v->is_string()) return Bad(key, "must be a text");
+    out = v->get<std::string>();
+  }
+
+  void Colour(const char* key, engine::Color& out) const {
+    const json* v = Find(key);
+    if (!v) return;
+    std::optional<engine::Color> c = v->is_string() ? ParseColour(v->get<std::string>()) : std::nullopt;
+    if (!c) return Bad(key, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    out = *c;
+  }
+
+  void Vector2(const char* key, engine::Vec2& out, double min, double max) const {
+    const json* v = Find(key);
+    if (!v) return;
+    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
+        (*v)[0].get<double>() < min || (*v)[0].get<double>() > max || (*v)[1].get<double>() < min ||
+        (*v)[1].get<double>() > max)
+      return Bad(key, "must be two numbers from " + Fmt(min) + " to " + Fmt(max));
+    out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+  }
+
+  void Prices(const char* key, std::vector<int>& out) const {
+    const json* v = Find(key);
+    if (!v) return;
+    if (!v->is_array() || v->empty()) return Bad(key, "must be a list of prices");
+    std::vector<int> prices;
+    for (std::size_t i = 0; i < v->size(); ++i) {
+      const json& p = (*v)[i];
+      if (!p.is_number_integer() || p.get<long long>() < 0 || p.get<long long>() > 1000000)
+        return Bad(std::string(key) + "[" + std::to_string(i) + "]", "must be a whole number of coins from 0 to 1000000");
+      prices.push_back(p.get<int>());
+    }
+    out = std::move(prices);
+  }
+
+  void Skins(const char* key, std::vector<SkinLook>& out) const {
+    const json* v = Find(key);
+    if (!v) return;
+    if (!v->is_array() || v->empty()) return Bad(key, "must be a list of skins");
+    std::vector<SkinLook> skins;
+    for (std::size_t i = 0; i < v->size(); ++i) {
+      const json& s = (*v)[i];
+      const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
+      if (!s.is_object()) return Bad(at, "must be an object with name, suit and trim");
+      SkinLook look;
+      auto name = s.find("name");
+      if (name == s.end() || !name->is_string()) return Bad(at + ".name", "must be a text");
+      look.name = name->get<std::string>();
+      for (auto [field, colour] : {std::pair{"suit", &look.suit}, std::pair{"trim", &look.trim}}) {
+        auto c = s.find(field);
+        std::optional<engine::Color> parsed =
+            c != s.end() && c->is_string() ? ParseColour(c->get<std::string>()) : std::nullopt;
+        if (!parsed) return Bad(at + "." + field, "must be a colour \"#RRGGBB\"");
+        *colour = *parsed;
+      }
+      skins.push_back(std::move(look));
+    }
+    out = std::move(skins);
+  }
+
+  static std::optional<engine::Color> ParseColour(const std::string& s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    float parts[4] = {0, 0, 0, 1};
+    for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+      int value = 0;
+      for (std::size_t j = i; j < i + 2; ++j) {
+        const char ch = s[j];
+        int d;
+        if (ch >= '0' && ch <= '9') d = ch - '0';
+        else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+        else return std::nullopt;
+        value = value * 16 + d;
+      }
+      parts[k] = value / 255.0f;
+    }
+    return engine::Color{parts[0], parts[1], parts[2], parts[3]};
+  }
+
+ private:
+  static std::string Fmt(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+  const json& doc_;
+  const std::string& file_;
+};
+
+}  // namespace
+
+UiConfig UiConfig::FromText(const std::string& file, const std::string& text) {
+  UiConfig c;
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Error("UI Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    return c;
+  }
+  Reader r(doc, file);
+  r.Vector2("referenceResolution", c.referenceResolution, 100, 10000);
+  r.Number("matchWidthOrHeight", c.matchWidthOrHeight, 0, 1);
+  r.Text("title", c.title);
+  r.Number("cornerRadius", c.cornerRadius, 0, 200);
+  r.Number("buttonHeight", c.buttonHeight, 40, 600);
+  r.Number("titleFontSize", c.titleFontSize, 8, 400);
+  r.Number("buttonFontSize", c.buttonFontSize, 8, 400);
+  r.Number("labelFontSize", c.labelFontSize, 8, 400);
+  r.Number("smallFontSize", c.smallFontSize, 8, 400);
+
+  r.Colour("backdrop", c.backdrop);
+  r.Colour("card", c.card);
+  r.Colour("play", c.play);
+  r.Colour("action", c.action);
+  r.Colour("reward", c.reward);
+  r.Colour("danger", c.danger);
+  r.Colour("muted", c.muted);
+  r.Colour("text", c.text);
+  r.Colour("darkText", c.darkText);
+  r.Colour("coin", c.coin);
+  r.Colour("hitFlash", c.hitFlash);
+
+  r.Whole("rewardAmount", c.rewardAmount, 0, 1000000);
+  r.Whole("startMultiplier", c.startMultiplier, 2, 5);
+  r.Prices("skinPrices", c.skinPrices);
+  r.Skins("skins", c.skins);
+  if (c.skinPrices.size() != c.skins.size()) {
+    r.Bad("skinPrices", "must have one price per skin (" + std::to_string(c.skins.size()) + ")");
+    c.skinPrices.resize(c.skins.size(), c.skinPrices.empty() ? 0 : c.skinPrices.back());
+  }
+
+  r.Whole("coinPoolSize", c.coinPoolSize, 0, 200);
+  r.Whole("coinsPerBurst", c.coinsPerBurst, 0, 1000);
+  r.Number("coinInitDelay", c.coinInitDelay, 0, 60);
+  r.Number("coinSpread", c.coinSpread, 0, 2000);
+  r.Number("coinInterval", c.coinInterval, 0, 10);
+  r.Number("coinSpeed", c.coinSpeed, 0.01, 100);
+  r.Number("coinDelay", c.coinDelay, 0, 10);
+  r.Number("coinSize", c.coinSize, 4, 400);
+
+  r.Number("backgroundVolume", c.backgroundVolume, 0, 1);
+  r.Number("effectsVolume", c.effectsVolume, 0, 1);
+  return c;
+}
+
+UiConfig UiConfig::Load(const std::string& path) {
+  std::optional<std::string> text = engine::Resources::ReadText(path);
+  if (!text) {
+    engine::Log::Warning("UI Config : " + path + " not found; defaults are used");
+    return UiConfig{};
+  }
+  return FromText((engine::Resources::Root() / path).generic_string(), *text);
+}

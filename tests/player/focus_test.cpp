@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "game/game_manager.h"
+#include "game/level_info.h"
+#include "game/level_manager.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_rect.h"
+#include "platform/engine/ui/ui_system.h"
+#include "player/focus_on_object.h"
+#include "player/focus_panel.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class FocusTest : public ::testing::Test {
+ protected:
+  engine::World world;
+  engine::ScopedLogCapture log;
+  GameManager* gm = nullptr;
+  LevelInfo* level = nullptr;
+  FocusPanel* panel = nullptr;
+  engine::Text* title = nullptr;
+  engine::UiRect* bar = nullptr;
+  engine::GameObject* enemy = nullptr;
+
+  void SetUp() override {
+    world.AddSystem<engine::UiSystem>(world).SetScreenSize(1080, 1920);
+    // The game manager only answers "is this a tutorial level?" here: its own set-up stays off.
+    auto& flow = world.CreateObject("Game");
+    gm = &flow.AddComponent<GameManager>();
+    gm->SetEnabled(false);
+    auto& lm = flow.AddComponent<LevelManager>();
+    lm.SetEnabled(false);
+    gm->levelManager = &lm;
+    level = &world.CreateObject("Level").AddComponent<LevelInfo>();
+    lm.currentLevel = level;
+
+    auto& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& panelObject = world.CreateObject("Focus Panel", &canvas.transform());
+    panelObject.AddComponent<engine::UiRect>();
+    auto& titleObject = world.CreateObject("Title", &panelObject.transform());
+    title = &titleObject.AddComponent<engine::Text>();
+    auto& barObject = world.CreateObject("Bar", &panelObject.transform());
+    bar = &barObject.AddComponent<engine::UiRect>();
+    panel = &panelObject.AddComponent<FocusPanel>();
+    panel->Title = title;
+    panel->FocusBar = bar;
+    gm->focusPanel = panel;
+    panelObject.SetActive(false);
+    titleObject.SetActive(false);
+
+    enemy = &world.CreateObject("Enemy");
+  }
+  void TearDown() override {
+    if (GameManager::instance.get() == gm) GameManager::instance.reset();
+  }
+  FocusOnObject& Marker(bool autoDisable = false) {
+    enemy->SetActive(false);
+    auto& m = enemy->AddComponent<FocusOnObject>();
+    m.Title = "Shoot the head!";
+    m.focusSize = {320, 180};
+    m.focusTarget = enemy;
+    m.autoDisable = autoDisable;
+    enemy->SetActive(true);
+    return m;
+  }
+  bool PanelShown() const { return panel->gameObject().activeSelf(); }
+};
+
+TEST_F(FocusTest, OutsideATutorialFocusingChangesNothing) {
+  level->isTutorial = false;
+  FocusOnObject& m = Marker();
+  m.StartFocus();
+  EXPECT_FALSE(m.isActive);
+  EXPECT_FALSE(m.canFocus);
+  EXPECT_FALSE(PanelShown());
+  EXPECT_FALSE(m.FocusPanelObject);
+  m.StopFocus();
+  EXPECT_TRUE(m.enabled());
+  EXPECT_FALSE(log.Contains("StopFocus"));
+}
+
+TEST_F(FocusTest, FocusingShowsThePanelWithItsTitleAndSizeAndStoppingHidesIt) {
+  level->isTutorial = true;
+  FocusOnObject& m = Marker();
+  m.StartFocus();
+  EXPECT_TRUE(m.isActive);
+  EXPECT_TRUE(m.canFocus);
+  EXPECT_TRUE(PanelShown());
+  EXPECT_EQ(m.FocusPanelObject.get(), &panel->gameObject());
+  EXPECT_EQ(title->text(), "Shoot the head!");
+  EXPECT_EQ(bar->sizeDelta, engine::Vec2(320, 180));
+  EXPECT_FALSE(title->gameObject().activeSelf()) << "the title object is shown only by auto-disabling markers";
+
+  m.StopFocus();
+  EXPECT_FALSE(m.isActive);
+  EXPECT_FALSE(m.canFocus);
+  EXPECT_FALSE(PanelShown());
+  EXPECT_TRUE(title->gameObject().activeSelf()) << "the title is reset for the next marker";
+  EXPECT_FALSE(m.enabled());
+  EXPECT_EQ(log.Count("StopFocus"), 1);
+
+  // Stopped for good: focusing again shows the panel, but this marker no longer runs.
+  m.StartFocus();
+  EXPECT_TRUE(PanelShown());
+  EXPECT_FALSE(m.enabled());
+}
+
+TEST_F(FocusTest, AnAutoDisablingMarkerHidesThePanelAfterThreeSeconds) {
+  level->isTutorial = true;
+  FocusOnObject& m = Marker(/*autoDisable=*/true);
+  m.StartFocus();
+  EXPECT_TRUE(title->gameObject().activeSelf());
+  world.StepSeconds(2.9f, kDt);
+  EXPECT_TRUE(PanelShown());
+  world.StepSeconds(0.2f, kDt);
+  EXPECT_FALSE(PanelShown());
+  EXPECT_FALSE(m.enabled());
+}
+
+TEST_F(FocusTest, AMarkerNotOnAnEnemyStartsByItselfAndADelayedStartWaits) {
+  level->isTutorial = true;
+  auto& sign = world.CreateObject("Sign");
+  sign.SetActive(false);
+  auto& m = sign.AddComponent<FocusOnObject>();
+  m.otherThanEnemy = true;
+  sign.SetActive(true);
+  EXPECT_FALSE(m.isActive);
+  world.Step(kDt);
+  EXPECT_TRUE(m.isActive);
+
+  FocusOnObject& later = Marker();
+  later.StartRoutine(later.StartFocusWithDelay(1.0f));
+  world.StepSeconds(0.9f, kDt);
+  EXPECT_FALSE(later.isActive);
+  world.StepSeconds(0.2f, kDt);
+  EXPECT_TRUE(later.isActive);
+}
+
+}  // namespace
