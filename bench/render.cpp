@@ -30,7 +30,8 @@ void BuildScene(World& world) {
   auto ramp = MakeSharedImage(128, 2);
   for (int x = 0; x < 128; ++x) {
     const float t = x / 127.0f;
-    for (int y = 0; y < 2; ++y) SetPixel(*ramp, x, y, {0.95f - 0.5f * t, 0.75f - 0.2f * t, 0.6f + 0.4f * t, 1});
+    for (int y = 0; y < 2; ++y)
+      SetPixel(*ramp, x, y, {0.95f - 0.5f * t, 0.75f - 0.2f * t, 0.6f + 0.4f * t, 1});
   }
   RenderSettings::SetSkyRamp(ramp);
   RenderSettings::fog = true;
@@ -55,7 +56,8 @@ void BuildScene(World& world) {
   g.AddComponent<MeshRenderer>(PrimitiveType::Plane, ground);
 
   std::vector<std::shared_ptr<Material>> mats;
-  const Color colours[] = {{0.9f, 0.3f, 0.25f, 1}, {0.25f, 0.45f, 0.9f, 1}, {0.95f, 0.8f, 0.3f, 1}, {0.8f, 0.8f, 0.8f, 1}};
+  const Color colours[] = {
+      {0.9f, 0.3f, 0.25f, 1}, {0.25f, 0.45f, 0.9f, 1}, {0.95f, 0.8f, 0.3f, 1}, {0.8f, 0.8f, 0.8f, 1}};
   for (const Color& c : colours) mats.push_back(std::make_shared<Material>(ShaderKind::Lit, c));
   const PrimitiveType types[] = {PrimitiveType::Box,      PrimitiveType::Sphere, PrimitiveType::Capsule,
                                  PrimitiveType::Cylinder, PrimitiveType::Cone,   PrimitiveType::Box};
@@ -117,11 +119,15 @@ Result Run(float scale, const char* pngDir) {
   renderer.ReadPixels(image);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-  if (pngDir) SavePng(image, std::string(pngDir) + "/render_scale_" + std::to_string(static_cast<int>(scale * 100)) + ".png");
+  if (pngDir)
+    SavePng(image,
+            std::string(pngDir) + "/render_scale_" + std::to_string(static_cast<int>(scale * 100)) + ".png");
   const RenderStats& s = renderer.stats();
-  std::printf("render scale %.1f at %d x %d (%s): %.2f ms per frame, %d draw calls, %d meshes in %d batches, %d particles\n",
-              scale, Screen::width(), Screen::height(), renderer.backendName().c_str(), ms, calls, s.instances,
-              s.meshBatches, s.particles);
+  std::printf(
+      "render scale %.1f at %d x %d (%s): %.2f ms per frame, %d draw calls, %d meshes in %d batches, %d "
+      "particles\n",
+      scale, Screen::width(), Screen::height(), renderer.backendName().c_str(), ms, calls, s.instances,
+      s.meshBatches, s.particles);
   return {ms, calls};
 }
 

@@ -13,13 +13,23 @@ namespace engine {
 namespace {
 using Registry = detail::RenderRegistry<Camera>;
 
-float SafeFov(float degrees) { return glm::radians(std::clamp(degrees, 0.01f, 179.0f)); }
-float SafeNear(const Camera& c) { return std::max(c.nearClipPlane, 1e-4f); }
-float SafeFar(const Camera& c) { return std::max(c.farClipPlane, SafeNear(c) + 1e-3f); }
+float SafeFov(float degrees) {
+  return glm::radians(std::clamp(degrees, 0.01f, 179.0f));
+}
+float SafeNear(const Camera& c) {
+  return std::max(c.nearClipPlane, 1e-4f);
+}
+float SafeFar(const Camera& c) {
+  return std::max(c.farClipPlane, SafeNear(c) + 1e-3f);
+}
 }  // namespace
 
-void Camera::OnEnable() { Registry::Add(this); }
-void Camera::OnDisable() { Registry::Remove(this); }
+void Camera::OnEnable() {
+  Registry::Add(this);
+}
+void Camera::OnDisable() {
+  Registry::Remove(this);
+}
 
 void Camera::GetAllCameras(std::vector<Camera*>& out) {
   out.clear();
@@ -27,7 +37,8 @@ void Camera::GetAllCameras(std::vector<Camera*>& out) {
   World* world = &World::Current();
   for (Camera* c : Registry::list())
     if (&c->world() == world) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 Camera* Camera::main() {
@@ -49,8 +60,12 @@ Vec4 Camera::pixelRect() const {
   return {x0 * w, y0 * h, std::max((x1 - x0) * w, 1.0f), std::max((y1 - y0) * h, 1.0f)};
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().z)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().w)); }
+int Camera::pixelWidth() const {
+  return static_cast<int>(std::lround(pixelRect().z));
+}
+int Camera::pixelHeight() const {
+  return static_cast<int>(std::lround(pixelRect().w));
+}
 
 float Camera::aspect() const {
   const Vec4 r = pixelRect();
@@ -98,8 +113,12 @@ Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
   return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vec2 vp) const {
   const Vec3 nearPoint = ViewportToWorldPoint({vp, SafeNear(*this)});

@@ -10,11 +10,17 @@
 
 namespace engine {
 namespace {
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
-Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
-Color ToColor(Rgba8 p) { return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f}; }
+Rgba8 ToRgba8(Color c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+Color ToColor(Rgba8 p) {
+  return {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f};
+}
 
 Rgba8Image MakeImage(int width, int height, Color fill) {
   Rgba8Image image;
@@ -62,8 +68,10 @@ bool SavePng(const Rgba8Image& image, const std::string& path) {
   // Our rows run bottom to top; PNG wants the top row first.
   std::vector<std::uint8_t> flipped(rowBytes * image.height);
   for (int y = 0; y < image.height; ++y)
-    std::copy_n(image.pixels.data() + rowBytes * (image.height - 1 - y), rowBytes, flipped.data() + rowBytes * y);
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, flipped.data(), static_cast<int>(rowBytes))) {
+    std::copy_n(image.pixels.data() + rowBytes * (image.height - 1 - y), rowBytes,
+                flipped.data() + rowBytes * y);
+  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, flipped.data(),
+                      static_cast<int>(rowBytes))) {
     Log::Error("screenshot not written to '" + path + "': the file could not be written");
     return false;
   }

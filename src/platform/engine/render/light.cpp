@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Vec3 Light::direction() const { return Normalize(transform().forward()); }
+Vec3 Light::direction() const {
+  return Normalize(transform().forward());
+}
 
 Light* Light::main() {
   if (!World::HasCurrent()) return nullptr;
@@ -17,7 +19,11 @@ Light* Light::main() {
   return best;
 }
 
-void Light::OnEnable() { detail::RenderRegistry<Light>::Add(this); }
-void Light::OnDisable() { detail::RenderRegistry<Light>::Remove(this); }
+void Light::OnEnable() {
+  detail::RenderRegistry<Light>::Add(this);
+}
+void Light::OnDisable() {
+  detail::RenderRegistry<Light>::Remove(this);
+}
 
 }  // namespace engine

@@ -103,7 +103,9 @@ std::uint64_t Material::NextId() {
   return next++;
 }
 
-Material::Material(ShaderKind kind, engine::Color c) : shader(kind), id_(NextId()) { SetColor(c); }
+Material::Material(ShaderKind kind, engine::Color c) : shader(kind), id_(NextId()) {
+  SetColor(c);
+}
 
 Material::Material(const Material& o)
     : PropertyAccess<Material>(o),
@@ -129,7 +131,9 @@ engine::Color Material::color() const {
   return {v.x, v.y, v.z, v.w};
 }
 
-void Material::SetColor(engine::Color c) { properties_.SetVector(property::Color(), {c.r, c.g, c.b, c.a}); }
+void Material::SetColor(engine::Color c) {
+  properties_.SetVector(property::Color(), {c.r, c.g, c.b, c.a});
+}
 
 Vec2 Material::mainTextureOffset() const {
   Vec4 st(1, 1, 0, 0);

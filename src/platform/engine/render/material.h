@@ -103,9 +103,9 @@ class PropertyAccess {
 };
 
 enum class ShaderKind : std::uint8_t {
-  Lit,     // directional light, ambient, shadows, fog
-  Unlit,   // colour and texture only (fog still applies)
-  Sky,     // the sky: a vertical gradient read from "_RampTex"
+  Lit,    // directional light, ambient, shadows, fog
+  Unlit,  // colour and texture only (fog still applies)
+  Sky,    // the sky: a vertical gradient read from "_RampTex"
 };
 
 enum class BlendMode : std::uint8_t { Opaque, AlphaBlend, Additive };

@@ -52,7 +52,8 @@ void Revolve(Builder& b, const std::vector<Ring>& rings, int slices) {
       const float u = static_cast<float>(s) / slices;
       const float a = u * 2 * kPi;
       const float c = std::cos(a), sn = std::sin(a);
-      b.Add({ring.r * c, ring.y, ring.r * sn}, Normalize(Vec3(ring.nr * c, ring.ny, ring.nr * sn)), {u, ring.v});
+      b.Add({ring.r * c, ring.y, ring.r * sn}, Normalize(Vec3(ring.nr * c, ring.ny, ring.nr * sn)),
+            {u, ring.v});
     }
   }
   const std::uint32_t stride = static_cast<std::uint32_t>(slices + 1);
@@ -72,7 +73,8 @@ void Disc(Builder& b, float y, float radius, float ny, int slices) {
   for (int s = 0; s <= slices; ++s) {
     const float a = static_cast<float>(s) / slices * 2 * kPi;
     const float c = std::cos(a), sn = std::sin(a);
-    const std::uint32_t idx = b.Add({radius * c, y, radius * sn}, {0, ny, 0}, {0.5f + 0.5f * c, 0.5f + 0.5f * sn});
+    const std::uint32_t idx =
+        b.Add({radius * c, y, radius * sn}, {0, ny, 0}, {0.5f + 0.5f * c, 0.5f + 0.5f * sn});
     if (s > 0) b.Tri(centre, idx - 1, idx);
   }
 }
@@ -95,7 +97,11 @@ Mesh& Mesh::operator=(const Mesh& o) {
   return *this;
 }
 Mesh::Mesh(Mesh&& o) noexcept
-    : vertices_(std::move(o.vertices_)), indices_(std::move(o.indices_)), bounds_(o.bounds_), id_(o.id_), version_(o.version_) {
+    : vertices_(std::move(o.vertices_)),
+      indices_(std::move(o.indices_)),
+      bounds_(o.bounds_),
+      id_(o.id_),
+      version_(o.version_) {
   o.id_ = NextId();
 }
 Mesh& Mesh::operator=(Mesh&& o) noexcept {

@@ -13,9 +13,15 @@ Material& MeshRenderer::material() {
   return *instance_;
 }
 
-int MeshRenderer::layer() const { return gameObject().layer(); }
+int MeshRenderer::layer() const {
+  return gameObject().layer();
+}
 
-void MeshRenderer::OnEnable() { detail::RenderRegistry<MeshRenderer>::Add(this); }
-void MeshRenderer::OnDisable() { detail::RenderRegistry<MeshRenderer>::Remove(this); }
+void MeshRenderer::OnEnable() {
+  detail::RenderRegistry<MeshRenderer>::Add(this);
+}
+void MeshRenderer::OnDisable() {
+  detail::RenderRegistry<MeshRenderer>::Remove(this);
+}
 
 }  // namespace engine

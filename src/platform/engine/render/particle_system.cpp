@@ -23,20 +23,34 @@ Color LerpColor(Color a, Color b, float t) {
 }  // namespace
 
 void ParticleSystem::OnCreate() {
-  rng_ = randomSeed ? randomSeed : NextSeed();
   particles_.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
 }
 
 void ParticleSystem::OnEnable() {
   detail::RenderRegistry<ParticleSystem>::Add(this);
+  // Started on the next update rather than here, so settings made right after AddComponent count.
+  autoPlayPending_ = true;
+}
+
+void ParticleSystem::ResolveAutoPlay() {
+  if (!autoPlayPending_) return;
+  autoPlayPending_ = false;
   if (playOnAwake) Play();
+}
+
+void ParticleSystem::Seed() {
+  // A fixed seed repeats the same effect on every play; without one each system draws its own.
+  if (randomSeed != 0)
+    rng_ = randomSeed;
+  else if (rng_ == 0)
+    rng_ = NextSeed();
 }
 
 void ParticleSystem::OnDisable() {
   detail::RenderRegistry<ParticleSystem>::Remove(this);
   // Switching the object off ends the effect without its stop action.
   particles_.clear();
-  playing_ = emitting_ = endPending_ = false;
+  playing_ = emitting_ = endPending_ = autoPlayPending_ = false;
 }
 
 void ParticleSystem::OnUpdate() {
@@ -58,7 +72,9 @@ int ParticleSystem::budget() const {
 }
 
 void ParticleSystem::Play() {
+  autoPlayPending_ = false;
   if (playing_) return;
+  Seed();
   if (particles_.capacity() < static_cast<std::size_t>(std::max(maxParticles, 0)))
     particles_.reserve(static_cast<std::size_t>(maxParticles));
   playing_ = emitting_ = endPending_ = true;
@@ -71,13 +87,17 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop(bool clear) {
+  autoPlayPending_ = false;
   playing_ = emitting_ = false;
   if (clear) particles_.clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
+  if (rng_ == 0) Seed();
   for (int i = 0; i < count; ++i) EmitOne();
 }
 
@@ -93,7 +113,9 @@ void ParticleSystem::EmitOne() {
     return Vec3(s * std::cos(a), s * std::sin(a), z);
   };
   switch (shape) {
-    case ParticleShape::Point: dir = randomDirection(); break;
+    case ParticleShape::Point:
+      dir = randomDirection();
+      break;
     case ParticleShape::Sphere:
       dir = randomDirection();
       pos = dir * r * std::cbrt(Random01());
@@ -152,6 +174,7 @@ void ParticleSystem::FireBursts(float upTo) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+  ResolveAutoPlay();
   if (dt < 0) dt = 0;
 
   // Age and move what is alive.

@@ -1,7 +1,7 @@
 // Particle effects: bursts and continuous emission from a point, sphere, hemisphere, cone or box, with
-// gravity, drag, colour and size over lifetime, drawn as camera-facing quads. A system plays when its
-// object becomes active (playOnAwake); a one-shot system can switch its object off (or destroy it) when
-// its last particle dies, which is how pooled effects hand themselves back.
+// gravity, drag, colour and size over lifetime, drawn as camera-facing quads. A system starts on its
+// first update after its object becomes active (playOnAwake); a one-shot system can switch its object
+// off (or destroy it) when its last particle dies, which is how pooled effects hand themselves back.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,9 @@ struct FloatRange {
 };
 
 struct ParticleBurst {
-  float time = 0;   // seconds into each cycle of the system
+  float time = 0;  // seconds into each cycle of the system
   int count = 10;
-  int cycles = 1;   // how often the burst repeats within one cycle of the system
+  int cycles = 1;  // how often the burst repeats within one cycle of the system
   float interval = 0.01f;
 };
 
@@ -87,7 +87,8 @@ class ParticleSystem : public Component {
   // Null: a soft round dot, alpha blended. The material's colour and main texture multiply each particle.
   std::shared_ptr<Material> material;
 
-  // 0: a seed from the system's creation order. Same seed, same frame times: same particles.
+  // Non-zero: every play draws the same particles (given the same frame times). 0: each system draws
+  // its own sequence, seeded by creation order.
   std::uint32_t randomSeed = 0;
 
   // Raised once when a play has ended: stopped (or its duration passed) and its last particle died.
@@ -103,9 +104,11 @@ class ParticleSystem : public Component {
   // Advances the system as a frame of `dt` seconds would.
   void Simulate(float dt);
 
-  bool IsPlaying() const { return playing_; }
+  // True from Play (or activation with playOnAwake) until stopped, or until a one-shot play's last
+  // particle died.
+  bool IsPlaying() const { return playing_ || (autoPlayPending_ && playOnAwake); }
   bool IsEmitting() const { return emitting_; }
-  bool IsAlive() const { return playing_ || !particles_.empty(); }
+  bool IsAlive() const { return IsPlaying() || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
   // Seconds into the current cycle.
   float time() const { return time_; }
@@ -123,6 +126,8 @@ class ParticleSystem : public Component {
 
  private:
   float Random01();
+  void Seed();
+  void ResolveAutoPlay();
   void EmitOne();
   void FireBursts(float upTo);
   int budget() const;
@@ -135,6 +140,7 @@ class ParticleSystem : public Component {
   bool playing_ = false;
   bool emitting_ = false;
   bool endPending_ = false;
+  bool autoPlayPending_ = false;
   std::uint32_t rng_ = 0;
 };
 

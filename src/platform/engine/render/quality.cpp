@@ -23,19 +23,39 @@ State& S() {
 }
 }  // namespace
 
-int Quality::level() { return S().level; }
-void Quality::SetLevel(int level) { S().level = std::clamp(level, 0, kLevelCount - 1); }
-const QualityPreset& Quality::preset() { return kPresets[S().level]; }
-const QualityPreset& Quality::preset(int level) { return kPresets[std::clamp(level, 0, kLevelCount - 1)]; }
-int Quality::targetFrameRate() { return S().targetFrameRate; }
-void Quality::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-float Quality::resolutionFactor() { return S().resolutionFactor; }
+int Quality::level() {
+  return S().level;
+}
+void Quality::SetLevel(int level) {
+  S().level = std::clamp(level, 0, kLevelCount - 1);
+}
+const QualityPreset& Quality::preset() {
+  return kPresets[S().level];
+}
+const QualityPreset& Quality::preset(int level) {
+  return kPresets[std::clamp(level, 0, kLevelCount - 1)];
+}
+int Quality::targetFrameRate() {
+  return S().targetFrameRate;
+}
+void Quality::SetTargetFrameRate(int fps) {
+  S().targetFrameRate = fps;
+}
+float Quality::resolutionFactor() {
+  return S().resolutionFactor;
+}
 void Quality::SetResolutionFactor(float f) {
   // NaN would reach the framebuffer size: treat it as full resolution.
   S().resolutionFactor = f == f ? std::clamp(f, 0.25f, 1.0f) : 1.0f;
 }
-float Quality::shadowDistance() { return S().shadowDistance; }
-void Quality::SetShadowDistance(float m) { S().shadowDistance = std::max(m, 1.0f); }
-void Quality::Reset() { S() = State{}; }
+float Quality::shadowDistance() {
+  return S().shadowDistance;
+}
+void Quality::SetShadowDistance(float m) {
+  S().shadowDistance = std::max(m, 1.0f);
+}
+void Quality::Reset() {
+  S() = State{};
+}
 
 }  // namespace engine

@@ -18,6 +18,8 @@ class NullBackend final : public RenderBackend {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateNullBackend() { return std::make_unique<NullBackend>(); }
+std::unique_ptr<RenderBackend> CreateNullBackend() {
+  return std::make_unique<NullBackend>();
+}
 
 }  // namespace engine::detail

@@ -51,7 +51,9 @@ float MaxScale(const Mat4& m) {
                              glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
-Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 ToVec4(Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 // The shadow map covers a box around the near part of the camera's view, snapped to whole texels so
 // shadow edges do not crawl as the camera moves.
@@ -80,7 +82,8 @@ Mat4 ShadowMatrix(const Camera& cam, Vec3 lightDir, int mapSize, float distance,
 Renderer::Renderer(RendererOptions options) : options_(options) {
   std::string why = "switched off";
   if (!options_.forceNull) {
-    RenderSurface* surface = options_.surface && options_.surface->hasGlContext() ? options_.surface : nullptr;
+    RenderSurface* surface =
+        options_.surface && options_.surface->hasGlContext() ? options_.surface : nullptr;
     backend_ = detail::CreateGlBackend(surface, why);
   }
   if (!backend_) {
@@ -94,10 +97,16 @@ Renderer::Renderer(RendererOptions options) : options_(options) {
 
 Renderer::~Renderer() = default;
 
-bool Renderer::isNull() const { return backend_->isNull(); }
-std::string Renderer::backendName() const { return backend_->name(); }
+bool Renderer::isNull() const {
+  return backend_->isNull();
+}
+std::string Renderer::backendName() const {
+  return backend_->name();
+}
 
-bool Renderer::ReadPixels(Rgba8Image& out) const { return backend_->ReadPixels(out); }
+bool Renderer::ReadPixels(Rgba8Image& out) const {
+  return backend_->ReadPixels(out);
+}
 
 Rgba8Image Renderer::ReadPixels() const {
   Rgba8Image image;
@@ -120,14 +129,19 @@ void Renderer::RenderNow(World& world) {
   FinishFrame();
 }
 
-void Renderer::OnRender(World& world) { DrawScene(world); }
-void Renderer::OnEndOfFrame(World&) { FinishFrame(); }
+void Renderer::OnRender(World& world) {
+  DrawScene(world);
+}
+void Renderer::OnEndOfFrame(World&) {
+  FinishFrame();
+}
 
 void Renderer::DrawScene(World& world) {
   stats_ = {};
   if (options_.surface && options_.surface->hasGlContext()) {
     const int w = options_.surface->drawableWidth(), h = options_.surface->drawableHeight();
-    if (w > 0 && h > 0 && (w != Screen::nativeWidth() || h != Screen::nativeHeight())) Screen::SetNativeSize(w, h);
+    if (w > 0 && h > 0 && (w != Screen::nativeWidth() || h != Screen::nativeHeight()))
+      Screen::SetNativeSize(w, h);
   }
   if (backend_->isNull()) {
     frameOpen_ = true;
@@ -139,7 +153,11 @@ void Renderer::DrawScene(World& world) {
   cameras_.clear();
   for (Camera* c : detail::RenderRegistry<Camera>::list())
     if (&c->world() == &world) cameras_.push_back(c);
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Rising depth, ties in the order the cameras came alive. (Insertion sort: a handful of cameras, and
+  // stable_sort would allocate every frame.)
+  for (std::size_t i = 1; i < cameras_.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+      std::swap(cameras_[j], cameras_[j - 1]);
   if (cameras_.empty()) backend_->ClearScene(Color::Black());
   for (Camera* cam : cameras_) {
     BuildPass(world, *cam, pass_);
@@ -200,8 +218,8 @@ void Renderer::BuildPass(World& world, Camera& cam, CameraPass& pass) {
       pass.shadowMapSize = q.shadowMapSize;
       pass.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
       float radius = 0, depthRange = 0;
-      pass.lightViewProjection =
-          ShadowMatrix(cam, pass.lightDirection, pass.shadowMapSize, Quality::shadowDistance(), radius, depthRange);
+      pass.lightViewProjection = ShadowMatrix(cam, pass.lightDirection, pass.shadowMapSize,
+                                              Quality::shadowDistance(), radius, depthRange);
       pass.shadowTexelWorld = 2 * radius / static_cast<float>(pass.shadowMapSize);
       pass.shadowDepthRange = depthRange;
     }
@@ -306,7 +324,8 @@ void Renderer::CollectMeshes(World& world, Camera& cam, CameraPass& pass) {
     }
     if (it.castShadows) {
       auto& ranges = pass.shadowCasters;
-      if (!ranges.empty() && ranges.back().mesh == it.mesh && ranges.back().first + ranges.back().count == slot) {
+      if (!ranges.empty() && ranges.back().mesh == it.mesh &&
+          ranges.back().first + ranges.back().count == slot) {
         ++ranges.back().count;
       } else {
         ranges.push_back({it.mesh, slot, 1});
@@ -321,7 +340,8 @@ void Renderer::CollectParticles(World& world, CameraPass& pass) {
     if (&ps->world() != &world || ps->particles().empty()) continue;
     const Material* mat = ps->material.get();
     const Rgba8Image* tex = mat ? mat->properties().FindTexture(property::MainTex()) : nullptr;
-    const BlendMode blend = mat && mat->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::AlphaBlend;
+    const BlendMode blend =
+        mat && mat->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::AlphaBlend;
     const Color tint = mat ? mat->color() : Color::White();
     const bool local = ps->simulationSpace == ParticleSpace::Local;
     const Mat4 model = local ? ps->transform().localToWorldMatrix() : Mat4(1);
@@ -351,7 +371,9 @@ void Renderer::CollectLines(World& world, CameraPass& pass) {
     const auto& pts = line->positions();
     const std::size_t n = pts.size();
     const Mat4 model = line->useWorldSpace ? Mat4(1) : line->transform().localToWorldMatrix();
-    auto world_point = [&](std::size_t i) { return line->useWorldSpace ? pts[i] : Vec3(model * Vec4(pts[i], 1)); };
+    auto world_point = [&](std::size_t i) {
+      return line->useWorldSpace ? pts[i] : Vec3(model * Vec4(pts[i], 1));
+    };
 
     const std::uint32_t first = static_cast<std::uint32_t>(pass.lineVertices.size());
     detail::LineVertex prevA{}, prevB{};
@@ -364,7 +386,8 @@ void Renderer::CollectLines(World& world, CameraPass& pass) {
       Vec3 side = Normalize(glm::cross(tangent, toCamera));
       if (side == Vec3(0)) side = pass.right;
       const float t = static_cast<float>(i) / static_cast<float>(n - 1);
-      const float halfWidth = 0.5f * std::max(line->startWidth + (line->endWidth - line->startWidth) * t, 0.0f);
+      const float halfWidth =
+          0.5f * std::max(line->startWidth + (line->endWidth - line->startWidth) * t, 0.0f);
       const Color c{line->startColor.r + (line->endColor.r - line->startColor.r) * t,
                     line->startColor.g + (line->endColor.g - line->startColor.g) * t,
                     line->startColor.b + (line->endColor.b - line->startColor.b) * t,
@@ -380,7 +403,8 @@ void Renderer::CollectLines(World& world, CameraPass& pass) {
     const std::uint32_t count = static_cast<std::uint32_t>(pass.lineVertices.size()) - first;
     const Material* mat = line->material.get();
     const Rgba8Image* tex = mat ? mat->properties().FindTexture(property::MainTex()) : nullptr;
-    const BlendMode blend = mat && mat->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::AlphaBlend;
+    const BlendMode blend =
+        mat && mat->blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::AlphaBlend;
     const Color tint = mat ? mat->color() : Color::White();
     auto& batches = pass.lineBatches;
     if (!batches.empty() && batches.back().texture == tex && batches.back().blend == blend &&

@@ -18,8 +18,12 @@ State& S() {
 }
 }  // namespace
 
-int Screen::width() { return S().fixedWidth > 0 ? S().fixedWidth : S().nativeWidth; }
-int Screen::height() { return S().fixedHeight > 0 ? S().fixedHeight : S().nativeHeight; }
+int Screen::width() {
+  return S().fixedWidth > 0 ? S().fixedWidth : S().nativeWidth;
+}
+int Screen::height() {
+  return S().fixedHeight > 0 ? S().fixedHeight : S().nativeHeight;
+}
 
 void Screen::SetResolution(int w, int h, bool full) {
   S().fixedWidth = std::max(w, 1);
@@ -32,18 +36,30 @@ void Screen::ClearResolution() {
   S().fixedHeight = 0;
 }
 
-bool Screen::fullScreen() { return S().fullScreen; }
-int Screen::nativeWidth() { return S().nativeWidth; }
-int Screen::nativeHeight() { return S().nativeHeight; }
+bool Screen::fullScreen() {
+  return S().fullScreen;
+}
+int Screen::nativeWidth() {
+  return S().nativeWidth;
+}
+int Screen::nativeHeight() {
+  return S().nativeHeight;
+}
 
 void Screen::SetNativeSize(int w, int h) {
   S().nativeWidth = std::max(w, 1);
   S().nativeHeight = std::max(h, 1);
 }
 
-float Screen::refreshRate() { return S().refreshRate; }
-void Screen::SetRefreshRate(float hz) { S().refreshRate = hz > 0 ? hz : 60; }
+float Screen::refreshRate() {
+  return S().refreshRate;
+}
+void Screen::SetRefreshRate(float hz) {
+  S().refreshRate = hz > 0 ? hz : 60;
+}
 
-void Screen::Reset() { S() = State{}; }
+void Screen::Reset() {
+  S() = State{};
+}
 
 }  // namespace engine

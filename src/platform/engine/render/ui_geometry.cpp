@@ -39,11 +39,14 @@ Vec2 OnSquare(float a) {
 
 float RadialStart(FillOrigin origin) {
   switch (origin) {
-    case FillOrigin::Right: return 0;
-    case FillOrigin::Bottom: return kTwoPi * 0.75f;
+    case FillOrigin::Right:
+      return 0;
+    case FillOrigin::Bottom:
+      return kTwoPi * 0.75f;
     // Left is every quad's default origin; a radial fill with it starts at the top, like a clock.
     case FillOrigin::Left:
-    case FillOrigin::Top: return kTwoPi * 0.25f;
+    case FillOrigin::Top:
+      return kTwoPi * 0.25f;
   }
   return kTwoPi * 0.25f;
 }
@@ -69,14 +72,20 @@ std::uint32_t AppendQuadTriangles(const Quad2D& q, std::vector<UiVertex>& out) {
 
   const float cut = -1 + 2 * amount;  // the filled edge in normalised space
   switch (amount >= 1 ? FillMethod::None : q.fill) {
-    case FillMethod::None: PushRect(out, f, {-1, -1}, {1, 1}); break;
+    case FillMethod::None:
+      PushRect(out, f, {-1, -1}, {1, 1});
+      break;
     case FillMethod::Horizontal:
-      if (q.fillOrigin == FillOrigin::Right) PushRect(out, f, {-cut, -1}, {1, 1});
-      else PushRect(out, f, {-1, -1}, {cut, 1});
+      if (q.fillOrigin == FillOrigin::Right)
+        PushRect(out, f, {-cut, -1}, {1, 1});
+      else
+        PushRect(out, f, {-1, -1}, {cut, 1});
       break;
     case FillMethod::Vertical:
-      if (q.fillOrigin == FillOrigin::Top) PushRect(out, f, {-1, -cut}, {1, 1});
-      else PushRect(out, f, {-1, -1}, {1, cut});
+      if (q.fillOrigin == FillOrigin::Top)
+        PushRect(out, f, {-1, -cut}, {1, 1});
+      else
+        PushRect(out, f, {-1, -1}, {1, cut});
       break;
     case FillMethod::Radial360: {
       const float start = RadialStart(q.fillOrigin);
@@ -108,11 +117,13 @@ void BuildUiGeometry(const DrawList2D& list, UiGeometry& out) {
   out.Clear();
   for (const Quad2D& q : list.quads()) {
     if (q.stencil == StencilMode::ClearMask && (q.max.x <= q.min.x || q.max.y <= q.min.y)) {
-      out.commands.push_back({static_cast<std::uint32_t>(out.vertices.size()), 0, nullptr, StencilMode::ClearMask, true});
+      out.commands.push_back(
+          {static_cast<std::uint32_t>(out.vertices.size()), 0, nullptr, StencilMode::ClearMask, true});
       continue;
     }
     // Fully transparent quads draw nothing, unless they only touch the stencil.
-    if (q.stencil != StencilMode::WriteMask && q.stencil != StencilMode::ClearMask && q.color.a <= 0) continue;
+    if (q.stencil != StencilMode::WriteMask && q.stencil != StencilMode::ClearMask && q.color.a <= 0)
+      continue;
     const std::uint32_t first = static_cast<std::uint32_t>(out.vertices.size());
     const std::uint32_t n = AppendQuadTriangles(q, out.vertices);
     if (n == 0) continue;

@@ -1,5 +1,7 @@
 #include "platform/engine/sdl/window.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "platform/engine/log/log.h"
@@ -7,7 +9,9 @@
 
 namespace engine {
 
-Window::~Window() { Close(); }
+Window::~Window() {
+  Close();
+}
 
 bool Window::Open(const WindowOptions& options) {
   Close();
@@ -19,7 +23,8 @@ bool Window::Open(const WindowOptions& options) {
     return false;
   }
   sdlStarted_ = true;
-  if (std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen") headless_ = true;
+  if (std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen")
+    headless_ = true;
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -36,7 +41,8 @@ bool Window::Open(const WindowOptions& options) {
   if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   const int w = std::max(options.width, 1), h = std::max(options.height, 1);
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     // Some drivers have no GL at all: a window without it still runs the game.
     Log::Warning(std::string("window: no OpenGL window (") + SDL_GetError() + "); trying without GL");
@@ -58,8 +64,8 @@ bool Window::Open(const WindowOptions& options) {
   }
   UpdateScreen();
   Screen::SetRefreshRate(refreshRate());
-  Log::Info("window: " + std::to_string(drawableWidth()) + " x " + std::to_string(drawableHeight()) + " on '" +
-            videoDriver() + "'" + (context_ ? "" : " without GL"));
+  Log::Info("window: " + std::to_string(drawableWidth()) + " x " + std::to_string(drawableHeight()) +
+            " on '" + videoDriver() + "'" + (context_ ? "" : " without GL"));
   return true;
 }
 
@@ -90,16 +96,20 @@ void Window::MakeCurrent() {
 int Window::drawableWidth() const {
   if (!window_) return 0;
   int w = 0, h = 0;
-  if (context_) SDL_GL_GetDrawableSize(window_, &w, &h);
-  else SDL_GetWindowSize(window_, &w, &h);
+  if (context_)
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  else
+    SDL_GetWindowSize(window_, &w, &h);
   return w;
 }
 
 int Window::drawableHeight() const {
   if (!window_) return 0;
   int w = 0, h = 0;
-  if (context_) SDL_GL_GetDrawableSize(window_, &w, &h);
-  else SDL_GetWindowSize(window_, &w, &h);
+  if (context_)
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  else
+    SDL_GetWindowSize(window_, &w, &h);
   return h;
 }
 
@@ -113,6 +123,12 @@ int Window::height() const {
   int w = 0, h = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);
   return h;
+}
+
+Vec2 Window::WindowToScreenPoint(float x, float y) const {
+  const float w = static_cast<float>(std::max(width(), 1)), h = static_cast<float>(std::max(height(), 1));
+  const float sx = static_cast<float>(Screen::width()) / w, sy = static_cast<float>(Screen::height()) / h;
+  return {x * sx, (h - y) * sy};
 }
 
 void Window::Present() {
@@ -131,17 +147,29 @@ bool Window::PumpEvents(const std::function<void(const SDL_Event&)>& onEvent) {
     if (e.type == SDL_QUIT) quit_ = true;
     if (e.type == SDL_WINDOWEVENT && window_ && e.window.windowID == SDL_GetWindowID(window_)) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreen();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        UpdateScreen();
     }
     if (onEvent) onEvent(e);
   }
   return !quit_;
 }
 
+void Window::PostQuitEvent() {
+  if (!sdlStarted_) {
+    quit_ = true;
+    return;
+  }
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  if (SDL_PushEvent(&e) < 0) quit_ = true;
+}
+
 bool Window::SetVsync(bool on) {
   if (!context_) return false;
   // Adaptive vsync first where asked for, then plain.
-  bool ok = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0) : SDL_GL_SetSwapInterval(0) == 0;
+  bool ok = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
+               : SDL_GL_SetSwapInterval(0) == 0;
   vsync_ = on && ok;
   return ok;
 }
@@ -172,8 +200,10 @@ float Window::refreshRate() const {
 }
 
 void Window::SetKeepScreenOn(bool on) {
-  if (on) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (on)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 }  // namespace engine

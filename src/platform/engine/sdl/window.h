@@ -13,13 +13,16 @@
 // Destroy the renderer (the world) before the window: its GL objects live in the window's context.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/engine/core/math.h"
 #include "platform/engine/render/render_surface.h"
+
+// SDL's own types, declared so that code outside the SDL backend can hold a window without SDL's headers.
+struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -59,12 +62,17 @@ class Window final : public RenderSurface {
   // Size in window points (what SDL's mouse coordinates use).
   int width() const;
   int height() const;
+  // A mouse or touch position in window points (origin top-left, y down) as a screen point: pixels of
+  // Screen::width() x height(), origin bottom-left, y up.
+  Vec2 WindowToScreenPoint(float x, float y) const;
 
   // Hands every pending SDL event to `onEvent` (which may be empty). Returns false once a quit was
   // requested (window closed, SDL_QUIT, RequestQuit).
   bool PumpEvents(const std::function<void(const SDL_Event&)>& onEvent);
   bool quitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
+  // Queues a quit event, as closing the window does, so event handlers see it too.
+  void PostQuitEvent();
 
   bool SetVsync(bool on);
   bool vsync() const { return vsync_; }
@@ -78,7 +86,7 @@ class Window final : public RenderSurface {
   void UpdateScreen();
 
   SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
   bool headless_ = false;
   bool vsync_ = false;
   bool quit_ = false;

@@ -33,8 +33,8 @@ Camera& RenderFixture::AddCamera(Vec3 position, Vec3 target) {
   return o.AddComponent<Camera>();
 }
 
-MeshRenderer& RenderFixture::AddPrimitive(PrimitiveType type, Vec3 position, std::shared_ptr<Material> material,
-                                          Vec3 scale) {
+MeshRenderer& RenderFixture::AddPrimitive(PrimitiveType type, Vec3 position,
+                                          std::shared_ptr<Material> material, Vec3 scale) {
   GameObject& o = world->CreateObject("primitive");
   o.transform().SetPosition(position);
   o.transform().SetLocalScale(scale);

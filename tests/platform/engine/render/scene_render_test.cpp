@@ -121,8 +121,8 @@ TEST_F(SceneRenderTest, LitFacesTowardsTheLightAreBrighterAndShadowsFall) {
   Keep(frame, "lit_shadow");
   const Rgba8 boxTop = At(frame, cam.WorldToScreenPoint({0, 2.5f, 0}));
   const Rgba8 boxFront = At(frame, cam.WorldToScreenPoint({0, 2, -0.5f}));
-  EXPECT_GT(boxTop.r, 200);                 // facing the light: ambient + full light
-  EXPECT_NEAR(boxFront.r, 0.2 * 255, 6);   // side face: ambient only
+  EXPECT_GT(boxTop.r, 200);               // facing the light: ambient + full light
+  EXPECT_NEAR(boxFront.r, 0.2 * 255, 6);  // side face: ambient only
   // Right under the box the floor is in its shadow; further out it is lit.
   const Rgba8 underBox = At(frame, cam.WorldToScreenPoint({0.3f, 0, -0.3f}));
   const Rgba8 open = At(frame, cam.WorldToScreenPoint({1.5f, 0, -2}));
@@ -139,7 +139,8 @@ TEST_F(SceneRenderTest, ManyRenderersDrawInFewCallsAndHiddenOnesAreCulled) {
   AddCamera({0, 10, -30}, {0, 0, 0});
   AddLight();
   std::vector<std::shared_ptr<Material>> mats;
-  for (int i = 0; i < 3; ++i) mats.push_back(std::make_shared<Material>(ShaderKind::Lit, Color{0.3f * i, 0.5f, 0.5f, 1}));
+  for (int i = 0; i < 3; ++i)
+    mats.push_back(std::make_shared<Material>(ShaderKind::Lit, Color{0.3f * i, 0.5f, 0.5f, 1}));
   const PrimitiveType types[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
                                  PrimitiveType::Cylinder};
   for (int i = 0; i < 200; ++i) {

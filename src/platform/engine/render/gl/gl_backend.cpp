@@ -71,7 +71,9 @@ bool MakeTarget(Target& t, int w, int h) {
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-Vec4 V4(Color c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 V4(Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 class GlBackend final : public RenderBackend {
  public:
@@ -258,8 +260,10 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::MakeCurrent() {
-  if (headless_) headless_->MakeCurrent();
-  else if (surface_) surface_->MakeCurrent();
+  if (headless_)
+    headless_->MakeCurrent();
+  else if (surface_)
+    surface_->MakeCurrent();
 }
 
 // ---------------------------------------------------------------- resources
@@ -281,11 +285,14 @@ GpuMesh* GlBackend::MeshFor(const Mesh* mesh) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
                mesh->indices().data(), GL_STATIC_DRAW);
   for (GLuint i = 3; i <= 9; ++i) {
     glEnableVertexAttribArray(i);
@@ -366,8 +373,10 @@ void GlBackend::BeginFrame(int width, int height, float sceneScale) {
   const int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale_)));
   const int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale_)));
   separateScene_ = sw != width || sh != height;
-  if (separateScene_) MakeTarget(scene_, sw, sh);
-  else DeleteTarget(scene_);
+  if (separateScene_)
+    MakeTarget(scene_, sw, sh);
+  else
+    DeleteTarget(scene_);
   sceneResolved_ = false;
 
   glDisable(GL_SCISSOR_TEST);
@@ -398,13 +407,16 @@ void GlBackend::SetBlend(BlendMode mode) {
     return;
   }
   glEnable(GL_BLEND);
-  if (mode == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-  else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (mode == BlendMode::Additive)
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  else
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlBackend::SetFog(const GlProgram& program, const CameraPass* pass) {
   int mode = 0;
-  if (pass && pass->fog) mode = pass->fogMode == FogMode::Linear ? 1 : pass->fogMode == FogMode::Exponential ? 2 : 3;
+  if (pass && pass->fog)
+    mode = pass->fogMode == FogMode::Linear ? 1 : pass->fogMode == FogMode::Exponential ? 2 : 3;
   glUniform1i(program.Uniform("uFogMode"), mode);
   if (!pass) return;
   glUniform4f(program.Uniform("uFogParams"), pass->fogStart, pass->fogEnd, pass->fogDensity, 0);
@@ -417,8 +429,8 @@ void GlBackend::UploadInstances(const CameraPass& pass) {
   const std::size_t bytes = pass.instances.size() * sizeof(MeshInstance);
   if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
   // Orphan last frame's data instead of waiting for the GPU to finish reading it.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instanceCapacity_, 16)), nullptr,
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(instanceCapacity_, 16)),
+               nullptr, GL_STREAM_DRAW);
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pass.instances.data());
 }
 
@@ -457,18 +469,21 @@ void GlBackend::DrawShadowMap(const CameraPass& pass) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadowProgram_.id());
-  glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(pass.lightViewProjection));
+  glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(pass.lightViewProjection));
   for (const ShadowRange& r : pass.shadowCasters) {
     GpuMesh* m = MeshFor(r.mesh);
     glBindVertexArray(m->vao);
     PointInstances(r.first);
-    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(r.count));
+    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(r.count));
     Count();
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlBackend::DrawMeshBatches(const CameraPass& pass, const std::vector<MeshBatch>& batches, bool transparent) {
+void GlBackend::DrawMeshBatches(const CameraPass& pass, const std::vector<MeshBatch>& batches,
+                                bool transparent) {
   if (batches.empty()) return;
   glUseProgram(meshProgram_.id());
   const GlProgram& p = meshProgram_;
@@ -503,8 +518,10 @@ void GlBackend::DrawMeshBatches(const CameraPass& pass, const std::vector<MeshBa
   for (const MeshBatch& b : batches) {
     if (b.material->doubleSided == culling) {
       culling = !b.material->doubleSided;
-      if (culling) glEnable(GL_CULL_FACE);
-      else glDisable(GL_CULL_FACE);
+      if (culling)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
     }
     if (transparent) SetBlend(b.material->blend);
     glUniform1i(litLocation, b.material->shader == ShaderKind::Lit ? 1 : 0);
@@ -512,7 +529,8 @@ void GlBackend::DrawMeshBatches(const CameraPass& pass, const std::vector<MeshBa
     GpuMesh* m = MeshFor(b.mesh);
     glBindVertexArray(m->vao);
     PointInstances(b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
     Count();
   }
   glDisable(GL_CULL_FACE);
@@ -549,9 +567,12 @@ void GlBackend::DrawLines(const CameraPass& pass) {
   if (bytes > basicCapacity_) basicCapacity_ = std::max(bytes, basicCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(basicCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pass.lineVertices.data());
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, uv)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                        reinterpret_cast<void*>(offsetof(LineVertex, position)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                        reinterpret_cast<void*>(offsetof(LineVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                        reinterpret_cast<void*>(offsetof(LineVertex, color)));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -646,8 +667,8 @@ void GlBackend::ResolveScene() {
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame().fbo);
-  glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, frame().width, frame().height, GL_COLOR_BUFFER_BIT,
-                    GL_LINEAR);
+  glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, frame().width, frame().height,
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, frame().fbo);
 }
 
@@ -664,7 +685,8 @@ void GlBackend::DrawUi(const UiGeometry& ui) {
   SetBlend(BlendMode::AlphaBlend);
 
   glUseProgram(basicProgram_.id());
-  const Mat4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(frame().width), 0.0f, static_cast<float>(frame().height), -1.0f, 1.0f);
+  const Mat4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(frame().width), 0.0f,
+                                     static_cast<float>(frame().height), -1.0f, 1.0f);
   glUniformMatrix4fv(basicProgram_.Uniform("uMvp"), 1, GL_FALSE, glm::value_ptr(ortho));
   glUniform1i(basicProgram_.Uniform("uTexture"), 0);
   glUniform4f(basicProgram_.Uniform("uTint"), 1, 1, 1, 1);
@@ -677,9 +699,12 @@ void GlBackend::DrawUi(const UiGeometry& ui) {
   if (bytes > basicCapacity_) basicCapacity_ = std::max(bytes, basicCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(basicCapacity_), nullptr, GL_STREAM_DRAW);
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ui.vertices.data());
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
 
   for (const UiCommand& c : ui.commands) {
     glStencilMask(0xFF);

@@ -7,17 +7,17 @@ namespace engine::detail {
 #define WF_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
 
 // Fog by distance from the camera: 0 off, 1 linear, 2 exponential, 3 exponential squared.
-#define WF_GLSL_FOG                                                                   \
-  "uniform int uFogMode;\n"                                                           \
-  "uniform vec4 uFogParams;\n" /* start, end, density */                              \
-  "uniform vec3 uFogColor;\n"                                                         \
-  "vec3 ApplyFog(vec3 c, float dist) {\n"                                             \
-  "  if (uFogMode == 0) return c;\n"                                                  \
-  "  float f;\n"                                                                      \
+#define WF_GLSL_FOG                                                                            \
+  "uniform int uFogMode;\n"                                                                    \
+  "uniform vec4 uFogParams;\n" /* start, end, density */                                       \
+  "uniform vec3 uFogColor;\n"                                                                  \
+  "vec3 ApplyFog(vec3 c, float dist) {\n"                                                      \
+  "  if (uFogMode == 0) return c;\n"                                                           \
+  "  float f;\n"                                                                               \
   "  if (uFogMode == 1) f = (uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4);\n" \
-  "  else if (uFogMode == 2) f = exp(-uFogParams.z * dist);\n"                        \
-  "  else { float d = uFogParams.z * dist; f = exp(-d * d); }\n"                      \
-  "  return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                                 \
+  "  else if (uFogMode == 2) f = exp(-uFogParams.z * dist);\n"                                 \
+  "  else { float d = uFogParams.z * dist; f = exp(-d * d); }\n"                               \
+  "  return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                                          \
   "}\n"
 
 const char* const kMeshVertexShader = WF_GLSL_HEADER R"(
