@@ -23,17 +23,22 @@ std::atomic<bool> gCountAllocations{false};
 std::atomic<int> gAllocations{0};
 }  // namespace
 
+// Sanitizers bring their own allocator (and every variant of operator new); count only without them.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool kCountingAllocations = true;
 void* operator new(std::size_t n) {
   if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#else
+constexpr bool kCountingAllocations = false;
+#endif
 
 namespace engine::test {
 namespace {
@@ -214,6 +219,7 @@ TEST_F(ScreenshotTest, PngHoldsTheLastFrameTopRowFirst) {
 class SteadyStateTest : public RenderFixture {};
 
 TEST_F(SteadyStateTest, FramesAllocateNothingOnceWarm) {
+  if (!kCountingAllocations) GTEST_SKIP() << "allocations are not counted under sanitizers";
   AddCamera({0, 3, -8});
   AddLight();
   RenderSettings::SetSkyRamp(MakeSharedImage(128, 2, {0.5f, 0.7f, 1, 1}));

@@ -25,12 +25,27 @@ EGLDisplay OpenDisplay() {
 }  // namespace
 
 std::shared_ptr<HeadlessGlContext> HeadlessGlContext::Acquire(std::string& why) {
-  static std::weak_ptr<HeadlessGlContext> shared;
-  if (auto existing = shared.lock()) {
-    existing->MakeCurrent();
-    return existing;
+  // Made once; never freed (see the header).
+  static std::shared_ptr<HeadlessGlContext>* shared = nullptr;
+  static std::string failure;
+  if (shared) {
+    (*shared)->MakeCurrent();
+    return *shared;
   }
+  if (!failure.empty()) {
+    why = failure;
+    return nullptr;
+  }
+  auto made = Create(why);
+  if (!made) {
+    failure = why;
+    return nullptr;
+  }
+  shared = new std::shared_ptr<HeadlessGlContext>(std::move(made));
+  return *shared;
+}
 
+std::shared_ptr<HeadlessGlContext> HeadlessGlContext::Create(std::string& why) {
   EGLDisplay display = OpenDisplay();
   if (display == EGL_NO_DISPLAY) {
     why = "no EGL display";
@@ -77,7 +92,6 @@ std::shared_ptr<HeadlessGlContext> HeadlessGlContext::Acquire(std::string& why) 
     why = "EGL could not make the headless context current";
     return nullptr;
   }
-  shared = ctx;
   return ctx;
 }
 

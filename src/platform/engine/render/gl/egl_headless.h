@@ -1,5 +1,7 @@
 // A GL ES 3 context with no window (EGL on Mesa's surfaceless platform, or a tiny pbuffer where that
-// platform is missing). One context serves every renderer of the process; it goes when the last does.
+// platform is missing). One context serves every renderer of the process and lives until the process
+// ends: terminating EGL unloads the driver, which leaks what it still held, and making a new context
+// for every renderer is slow.
 #pragma once
 
 #include <memory>
@@ -9,7 +11,7 @@ namespace engine::detail {
 
 class HeadlessGlContext {
  public:
-  // Null, with the reason in `why`, when no context can be made.
+  // Null, with the reason in `why`, when no context can be made (asked again, the answer is the same).
   static std::shared_ptr<HeadlessGlContext> Acquire(std::string& why);
   ~HeadlessGlContext();
   HeadlessGlContext(const HeadlessGlContext&) = delete;
@@ -19,6 +21,7 @@ class HeadlessGlContext {
 
  private:
   HeadlessGlContext() = default;
+  static std::shared_ptr<HeadlessGlContext> Create(std::string& why);
   void* display_ = nullptr;
   void* context_ = nullptr;
   void* surface_ = nullptr;
