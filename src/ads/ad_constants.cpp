@@ -47,8 +47,8 @@ bool AdConstants::UseLogs() {
 }
 
 void AdConstants::EnableLogs() {
-  if (ServicesLink::ShowToast) {
-    ServicesLink::ShowToast("Logs Enabled", false);
+  if (AdsServicesLink::ShowToast) {
+    AdsServicesLink::ShowToast("Logs Enabled", false);
   } else if (android::AndroidBridge* bridge = android::Bridge::Current()) {
     if (auto result = bridge->ShowToast("Logs Enabled", false); !result)
       engine::Log::Error("Toast failed: " + result.error);

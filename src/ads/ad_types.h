@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/sdk/direct_ads.h"
 #include "platform/sdk/mediation_ads.h"
@@ -21,6 +23,15 @@ enum class AdFormat : std::int32_t {
 };
 // The value's name ("Banner", "MRec", ...), or "" for a value outside the enumeration.
 const char* ToString(AdFormat format);
+
+// The ad unit and format of one direct-network request, handed with each paid impression to the
+// revenue report.
+struct AdImpressionData {
+  std::string AdUnit;
+  AdFormat Format = AdFormat::Banner;
+  AdImpressionData() = default;
+  AdImpressionData(std::string adUnit, AdFormat format) : AdUnit(std::move(adUnit)), Format(format) {}
+};
 
 // Width of the direct network's banner: the screen width, or 320 density-independent units.
 enum class BannerWidth : std::int32_t { Full = 0, Half = 1 };

@@ -12,7 +12,7 @@ void AdsManagerLink::Clear() {
   UseAdmobAppopen = nullptr;
 }
 
-void ServicesLink::Clear() {
+void AdsServicesLink::Clear() {
   GetRemoteValueString = nullptr;
   ReportCustomEvent = nullptr;
   ShowToast = nullptr;

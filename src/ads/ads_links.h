@@ -28,7 +28,7 @@ struct AdsManagerLink {
   static void Clear();
 };
 
-struct ServicesLink {
+struct AdsServicesLink {
   // FirebaseManager.GetRemoteValueString(key, defaultValue).
   static inline std::function<std::string(const std::string& key, const std::string& defaultValue)>
       GetRemoteValueString;

@@ -11,7 +11,7 @@ void AvoidAppOpen::OnStart() {
 void AvoidAppOpen::OnUpdate() {
   timer += world().time().unscaledDeltaTime();
   if (timer <= kGraceSeconds || !flag) return;
-  const int touches = ServicesLink::TouchCount ? ServicesLink::TouchCount() : 0;
+  const int touches = AdsServicesLink::TouchCount ? AdsServicesLink::TouchCount() : 0;
   if (touches < 1) return;
   flag = false;
   gameObject().SetActive(false);

@@ -80,7 +80,7 @@ void RemoteInterstitialValue::OnDestroy() {
 
 void RemoteInterstitialValue::UpdateRemoteInterstitialValue() {
   json = _AdTimerValue.ToJson();
-  DownloadedJson = ServicesLink::GetRemoteValueString ? ServicesLink::GetRemoteValueString(key, json) : json;
+  DownloadedJson = AdsServicesLink::GetRemoteValueString ? AdsServicesLink::GetRemoteValueString(key, json) : json;
 
   // An empty text is a key missing remotely; it and an unreadable one keep the current table.
   if (!DownloadedJson.empty()) {
@@ -99,8 +99,8 @@ void RemoteInterstitialValue::UpdateRemoteInterstitialValue() {
   }
 
   if (onetime) {
-    if (ServicesLink::ReportCustomEvent)
-      ServicesLink::ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", _AdTimerValue.set});
+    if (AdsServicesLink::ReportCustomEvent)
+      AdsServicesLink::ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", _AdTimerValue.set});
     onetime = false;
   }
 }

@@ -2,7 +2,7 @@
 
 #include "game/services_link.h"
 #include "platform/engine/anim/animator.h"
-//LINK #include "platform/engine/render/particle_system.h"
+#include "platform/engine/render/particle_system.h"
 
 void ChestManager::OpenChest() {
   if (chestAnimator) chestAnimator->SetTrigger("Unlock");
@@ -10,5 +10,6 @@ void ChestManager::OpenChest() {
 }
 
 void ChestManager::PlayParticles() {
-  //LINK for (auto& p : chestParticles) if (p) p->Play();
+  for (auto& p : chestParticles)
+    if (p) p->Play();
 }

@@ -4,11 +4,12 @@
 #include "game/game_manager.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/physics/collider.h"
-//LINK #include "platform/engine/render/particle_system.h"
+#include "platform/engine/render/particle_system.h"
 #include "ui/sfx_controller.h"
 
 void FinishLine::PlayWinParticles() {
-  //LINK for (auto& p : winParticles) if (p) p->Play();
+  for (auto& p : winParticles)
+    if (p) p->Play();
 }
 
 void FinishLine::OnTriggerEnter(engine::Collider& other) {
@@ -40,7 +41,8 @@ void FinishTower::OnFinishLine(engine::GameObject* /*player*/, int step) {
     EnableChest();
   } else if (step == 1) {
     PlayWinParticles();
-    if (_gameManager && _gameManager->soundManager) _gameManager->soundManager->PlaySound(SoundClip::unlock, 0.5f);
+    if (_gameManager && _gameManager->soundManager)
+      _gameManager->soundManager->PlaySound(SoundClip::unlock, 0.5f);
     OpenChest();
   }
 }

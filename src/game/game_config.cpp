@@ -1,7 +1,6 @@
 #include "game/game_config.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "game/game_manager.h"

@@ -10,14 +10,14 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/render/particle_system.h"
 #include "platform/engine/store/prefs.h"
-#include "player/player_controller.h"
 #include "player/focus_panel.h"
-#include "ui/ui_manager.h"
-//LINK #include "ui/shop.h"
+#include "player/player_controller.h"
+#include "ui/device_facts.h"
 #include "ui/sfx_controller.h"
 #include "ui/texture_player.h"
-#include "ui/device_facts.h"
+#include "ui/ui_manager.h"
 #include "web/throw_and_grab.h"
 
 using engine::Prefs;
@@ -35,7 +35,9 @@ void GameManager::OnCreate() {
   if (!instance) instance = this;
 }
 
-void GameManager::OnStart() { StartRoutine(PrepareLevel()); }
+void GameManager::OnStart() {
+  StartRoutine(PrepareLevel());
+}
 
 void GameManager::OnDestroy() {
   if (instance.get() == this) instance.reset();
@@ -130,7 +132,9 @@ void GameManager::NextLevel() {
   Prefs::SetInt(kCurrentLevelKey, currentLevel);
 }
 
-void GameManager::RestartGame() { world().LoadScene(RestartScene); }
+void GameManager::RestartGame() {
+  world().LoadScene(RestartScene);
+}
 
 void GameManager::Restart() {
   Restarted = true;
@@ -185,7 +189,9 @@ void GameManager::AddNewTargets(engine::Transform* enemyTarget) {
   if (playerController) playerController->AddTarget(enemyTarget);
 }
 
-UIManager* GameManager::UIController() const { return uiManager.get(); }
+UIManager* GameManager::UIController() const {
+  return uiManager.get();
+}
 
 void GameManager::PowerUpByAd(engine::GameObject* powerButton) {
   engine::Ref<GameManager> self(this);
@@ -198,39 +204,13 @@ void GameManager::PowerUpByAd(engine::GameObject* powerButton) {
 }
 
 void GameManager::PowerUp(engine::GameObject* powerButton) {
-  //LINK if (playerController && playerController->lightning) playerController->lightning->Play();
+  if (playerController && playerController->lightning) playerController->lightning->Play();
   isLightPowerUpOn = true;
   if (powerButton) powerButton->SetActive(false);
 }
 
 void GameManager::VictoryFalse() {
   if (instance && instance->victoryImg) instance->victoryImg->SetActive(false);
-}
-
-void GameManager::OpenSettings() {
-  if (uiManager) uiManager->OnPanelChanged(Panel::Settings);
-  ClickSound();
-}
-
-void GameManager::BackToMainMenu() {
-  if (uiManager) uiManager->OnPanelChanged(Panel::MainMenu);
-  ClickSound();
-}
-
-void GameManager::OpenShop() {
-  //LINK if (shopManager) shopManager->Init(this);
-  if (uiManager) uiManager->OnPanelChanged(Panel::Shop);
-  ClickSound();
-}
-
-void GameManager::OpenPrivacyPolicy() {
-  ServicesLink::OpenUrl(PrivacyPolicyLink);
-  ClickSound();
-}
-
-void GameManager::OpenRateUs() {
-  ServicesLink::OpenUrl(RateUsLink + ServicesLink::PackageIdentifier());
-  ClickSound();
 }
 
 float GameManager::RamFromMegabytes(long long megabytes) {
@@ -243,10 +223,6 @@ float GameManager::RamFromMegabytes(long long megabytes) {
 float GameManager::Ram() {
   if (RamSize < 0) RamSize = RamFromMegabytes(DeviceFacts::Current().SystemMemoryMb());
   return RamSize;
-}
-
-void GameManager::ClickSound() {
-  if (soundManager) soundManager->PlaySound(SoundClip::click, 0.7f, true);
 }
 
 void GameManager::ReportLevel(const char* action) {

@@ -36,7 +36,9 @@ engine::GameObject& Marker(engine::GameObject& parent, std::string name, engine:
   return o;
 }
 
-const char* PropKindName(PropKind kind) { return kind == PropKind::explosive ? "explosive" : "grabbable"; }
+const char* PropKindName(PropKind kind) {
+  return kind == PropKind::explosive ? "explosive" : "grabbable";
+}
 
 void BuildCheckpoints(const LevelData& data, engine::GameObject& root, LevelInfo& info) {
   LevelFactories& f = LevelFactories::Get();
@@ -59,7 +61,8 @@ void BuildCheckpoints(const LevelData& data, engine::GameObject& root, LevelInfo
     if (cd.hostage) {
       engine::GameObject& h = Posed(holder, "Hostage", cd.hostage->pose);
       engine::GameObject& wait = Marker(holder, "Hostage Pos", cd.hostage->pos);
-      engine::GameObject& run = Marker(holder, "Hostage Final Pos", cd.hostage->finalpos.value_or(heliPosition));
+      engine::GameObject& run =
+          Marker(holder, "Hostage Final Pos", cd.hostage->finalpos.value_or(heliPosition));
       if (f.hostage) {
         checkpoint.Hostage = f.hostage(h, *cd.hostage, wait, run, ctx);
       } else if (!warnedHostage) {
@@ -77,16 +80,22 @@ void BuildFinish(const LevelData& data, engine::GameObject& root, LevelInfo& inf
   engine::GameObject& o = Posed(root, "Finish", fd.pose);
   FinishLine* finish = nullptr;
   switch (fd.kind) {
-    case FinishKind::line: finish = &o.AddComponent<FinishLine>(); break;
-    case FinishKind::fight: finish = &o.AddComponent<FinishFight>(); break;
+    case FinishKind::line:
+      finish = &o.AddComponent<FinishLine>();
+      break;
+    case FinishKind::fight:
+      finish = &o.AddComponent<FinishFight>();
+      break;
     case FinishKind::tower: {
       auto& tower = o.AddComponent<FinishTower>();
       tower.AlternativeDetectionTag = fd.alternativeDetectionTag;
       // One volume per step, one after another along the tower's forward axis; the chest waits inside
       // the last one, so showing it is what sets the last step off.
       for (int i = 0; i < fd.steps; ++i)
-        o.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{
-            .size = fd.size, .center = {0, fd.size.y / 2, fd.size.z * static_cast<float>(i)}, .isTrigger = true});
+        o.AddComponent<engine::BoxCollider>(
+            engine::BoxColliderDef{.size = fd.size,
+                                   .center = {0, fd.size.y / 2, fd.size.z * static_cast<float>(i)},
+                                   .isTrigger = true});
       engine::GameObject& chest = Child(o, "Final Chest");
       chest.SetTag(fd.alternativeDetectionTag);
       chest.transform().SetLocalPosition({0, 0, fd.size.z * static_cast<float>(fd.steps - 1)});
@@ -94,7 +103,8 @@ void BuildFinish(const LevelData& data, engine::GameObject& root, LevelInfo& inf
       body.isKinematic = true;
       body.useGravity = false;
       chest.AddComponent<engine::Rigidbody>(body);
-      chest.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{.size = {0.8f, 0.6f, 0.6f}, .center = {0, 0.3f, 0}});
+      chest.AddComponent<engine::BoxCollider>(
+          engine::BoxColliderDef{.size = {0.8f, 0.6f, 0.6f}, .center = {0, 0.3f, 0}});
       tower.finalChest = &chest.AddComponent<ChestManager>();
       LevelBuildContext ctx{info, root};
       if (LevelFactories::Get().chest) LevelFactories::Get().chest(chest, *tower.finalChest, ctx);
@@ -103,7 +113,8 @@ void BuildFinish(const LevelData& data, engine::GameObject& root, LevelInfo& inf
       finish = &tower;
       break;
     }
-    case FinishKind::none: return;
+    case FinishKind::none:
+      return;
   }
   if (fd.kind != FinishKind::tower)
     o.AddComponent<engine::BoxCollider>(
@@ -126,7 +137,8 @@ void BuildLevel(const LevelData& data, engine::GameObject& root) {
   look.environment = data.environment;
 
   engine::GameObject& path = Child(root, "Path");
-  for (std::size_t i = 0; i < data.path.size(); ++i) Marker(path, "Waypoint " + std::to_string(i), data.path[i]);
+  for (std::size_t i = 0; i < data.path.size(); ++i)
+    Marker(path, "Waypoint " + std::to_string(i), data.path[i]);
   info.playerPath = &path;
 
   if (data.helicopter) {
@@ -213,4 +225,6 @@ std::vector<engine::Template> LoadLevelList(const std::string& folder) {
   return levels;
 }
 
-engine::Template FallbackLevelTemplate() { return BuildLevelTemplate(FallbackLevelData(), "Fallback"); }
+engine::Template FallbackLevelTemplate() {
+  return BuildLevelTemplate(FallbackLevelData(), "Fallback");
+}

@@ -7,14 +7,15 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 using json = nlohmann::json;
 
-std::string LevelError::ToString() const { return file + ": " + field + ": " + reason; }
+std::string LevelError::ToString() const {
+  return file + ": " + field + ": " + reason;
+}
 
 namespace {
 
@@ -36,21 +37,26 @@ struct Reader {
 std::string Join(const std::string& base, std::string_view key) {
   return base.empty() ? std::string(key) : base + "." + std::string(key);
 }
-std::string At(const std::string& base, std::size_t i) { return base + "[" + std::to_string(i) + "]"; }
+std::string At(const std::string& base, std::size_t i) {
+  return base + "[" + std::to_string(i) + "]";
+}
 
 const json* Find(const json& obj, std::string_view key) {
   auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
 }
 
-void CheckKeys(Reader& r, const json& obj, const std::string& base, std::initializer_list<std::string_view> allowed) {
+void CheckKeys(Reader& r, const json& obj, const std::string& base,
+               std::initializer_list<std::string_view> allowed) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
       r.Error(Join(base, it.key()), "unknown field");
   }
 }
 
-bool IsNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool IsNumber(const json& v) {
+  return v.is_number() && std::isfinite(v.get<double>());
+}
 
 // Each reader leaves `out` alone when the field is absent; `required` turns absence into an error.
 bool ReadFloat(Reader& r, const json& obj, const std::string& base, std::string_view key, float& out,
@@ -156,7 +162,8 @@ void ReadFocus(Reader& r, const json& v, const std::string& base, FocusMarkerDat
   if (!IsObject(r, v, base)) return;
   CheckKeys(r, v, base, {"title", "size", "offset"});
   ReadString(r, v, base, "title", out.title);
-  if (const json* size = Find(v, "size"); size && ReadVecValue(r, *size, Join(base, "size"), &out.size.x, 2)) {
+  if (const json* size = Find(v, "size");
+      size && ReadVecValue(r, *size, Join(base, "size"), &out.size.x, 2)) {
     if (!(out.size.x > 0 && out.size.y > 0)) r.Error(Join(base, "size"), "width and height must be > 0");
   }
   ReadVec3(r, v, base, "offset", out.offset);
@@ -168,8 +175,10 @@ void ReadEnemy(Reader& r, const json& v, const std::string& base, EnemyData& out
             {"position", "rotation", "health", "moveSpeed", "stoppingDistance", "type", "isTutorialEnemy",
              "isTutorialHeadshotEnemy", "isGrabbingTutorial", "body", "skin", "focus"});
   ReadPose(r, v, base, out.pose);
-  if (ReadInt(r, v, base, "health", out.health) && out.health <= 0) r.Error(Join(base, "health"), "must be > 0");
-  if (ReadFloat(r, v, base, "moveSpeed", out.moveSpeed)) NotNegative(r, Join(base, "moveSpeed"), out.moveSpeed);
+  if (ReadInt(r, v, base, "health", out.health) && out.health <= 0)
+    r.Error(Join(base, "health"), "must be > 0");
+  if (ReadFloat(r, v, base, "moveSpeed", out.moveSpeed))
+    NotNegative(r, Join(base, "moveSpeed"), out.moveSpeed);
   if (ReadFloat(r, v, base, "stoppingDistance", out.stoppingDistance))
     NotNegative(r, Join(base, "stoppingDistance"), out.stoppingDistance);
   std::string type;
@@ -219,8 +228,9 @@ void ReadCheckpoint(Reader& r, const json& v, const std::string& base, Checkpoin
 
 void ReadProp(Reader& r, const json& v, const std::string& base, PropData& out) {
   if (!IsObject(r, v, base)) return;
-  CheckKeys(r, v, base,
-            {"kind", "position", "rotation", "size", "mass", "exitGrabForce", "explosionForce", "explosionRadius"});
+  CheckKeys(
+      r, v, base,
+      {"kind", "position", "rotation", "size", "mass", "exitGrabForce", "explosionForce", "explosionRadius"});
   std::string kind;
   if (!Find(v, "kind")) {
     r.Error(Join(base, "kind"), "is required");
@@ -254,15 +264,18 @@ void ReadProp(Reader& r, const json& v, const std::string& base, PropData& out) 
 
 void ReadFinish(Reader& r, const json& v, const std::string& base, FinishData& out) {
   if (!IsObject(r, v, base)) return;
-  CheckKeys(r, v, base, {"kind", "position", "rotation", "size", "detectionTag", "alternativeDetectionTag", "steps"});
+  CheckKeys(r, v, base,
+            {"kind", "position", "rotation", "size", "detectionTag", "alternativeDetectionTag", "steps"});
   std::string kind;
   if (!Find(v, "kind")) {
     r.Error(Join(base, "kind"), "is required");
     return;
   }
   if (!ReadString(r, v, base, "kind", kind)) return;
-  static const std::map<std::string, FinishKind, std::less<>> kinds = {
-      {"none", FinishKind::none}, {"line", FinishKind::line}, {"tower", FinishKind::tower}, {"fight", FinishKind::fight}};
+  static const std::map<std::string, FinishKind, std::less<>> kinds = {{"none", FinishKind::none},
+                                                                       {"line", FinishKind::line},
+                                                                       {"tower", FinishKind::tower},
+                                                                       {"fight", FinishKind::fight}};
   auto it = kinds.find(kind);
   if (it == kinds.end()) {
     r.Error(Join(base, "kind"), "must be one of none, line, tower, fight");
@@ -279,9 +292,11 @@ void ReadFinish(Reader& r, const json& v, const std::string& base, FinishData& o
   ReadString(r, v, base, "detectionTag", out.detectionTag, true);
   if (out.kind == FinishKind::tower) {
     ReadString(r, v, base, "alternativeDetectionTag", out.alternativeDetectionTag, true);
-    if (ReadInt(r, v, base, "steps", out.steps) && out.steps < 1) r.Error(Join(base, "steps"), "must be >= 1");
+    if (ReadInt(r, v, base, "steps", out.steps) && out.steps < 1)
+      r.Error(Join(base, "steps"), "must be >= 1");
   } else {
-    if (Find(v, "alternativeDetectionTag")) r.Error(Join(base, "alternativeDetectionTag"), "only a tower has it");
+    if (Find(v, "alternativeDetectionTag"))
+      r.Error(Join(base, "alternativeDetectionTag"), "only a tower has it");
     if (Find(v, "steps")) r.Error(Join(base, "steps"), "only a tower has it");
   }
 }
@@ -297,8 +312,8 @@ void ReadPlaced(Reader& r, const json& obj, std::string_view key, std::optional<
 }
 
 // Indexes into the path: each within it and each after the one before.
-void ReadWaypointIndexes(Reader& r, const json& obj, std::string_view key, std::size_t pathSize, bool required,
-                         std::vector<int>& out) {
+void ReadWaypointIndexes(Reader& r, const json& obj, std::string_view key, std::size_t pathSize,
+                         bool required, std::vector<int>& out) {
   const json* v = Find(obj, key);
   std::string base(key);
   if (!v) {
@@ -339,7 +354,8 @@ bool ParseJson(Reader& r, std::string_view text, json& doc) {
 
 }  // namespace
 
-bool ParseLevel(std::string_view file, std::string_view text, LevelData& out, std::vector<LevelError>& errors) {
+bool ParseLevel(std::string_view file, std::string_view text, LevelData& out,
+                std::vector<LevelError>& errors) {
   Reader r(file, errors);
   json doc;
   if (!ParseJson(r, text, doc)) return false;
@@ -349,8 +365,8 @@ bool ParseLevel(std::string_view file, std::string_view text, LevelData& out, st
   }
   out = LevelData{};
   CheckKeys(r, doc, "",
-            {"name", "path", "stoppingWaypoints", "jumpingWaypoints", "checkpoints", "props", "finish", "helicopter",
-             "chest", "sky", "environment", "cannotGrab", "isTutorial"});
+            {"name", "path", "stoppingWaypoints", "jumpingWaypoints", "checkpoints", "props", "finish",
+             "helicopter", "chest", "sky", "environment", "cannotGrab", "isTutorial"});
   ReadString(r, doc, "", "name", out.name);
 
   if (const json* path = Find(doc, "path"); !path) {
@@ -359,7 +375,8 @@ bool ParseLevel(std::string_view file, std::string_view text, LevelData& out, st
     r.Error("path", "must be an array of at least 2 waypoints");
   } else {
     out.path.resize(path->size());
-    for (std::size_t i = 0; i < path->size(); ++i) ReadVecValue(r, (*path)[i], At("path", i), &out.path[i].x, 3);
+    for (std::size_t i = 0; i < path->size(); ++i)
+      ReadVecValue(r, (*path)[i], At("path", i), &out.path[i].x, 3);
   }
 
   ReadWaypointIndexes(r, doc, "stoppingWaypoints", out.path.size(), true, out.stoppingWaypoints);
@@ -481,7 +498,8 @@ void CheckListFile(const std::filesystem::path& folder, std::vector<LevelError>&
   const std::filesystem::path listFile = folder / "list.json";
   std::optional<std::string> text = ReadFile(listFile);
   if (!text) {
-    errors.push_back({listFile.generic_string(), "(root)", "is missing: the normal variant needs its level list"});
+    errors.push_back(
+        {listFile.generic_string(), "(root)", "is missing: the normal variant needs its level list"});
     return;
   }
   std::vector<std::string> names;
@@ -507,8 +525,9 @@ void ValidateNumberedFolder(const std::filesystem::path& folder, std::vector<Lev
   if (files.empty()) errors.push_back({folder.generic_string(), "(folder)", "holds no level files"});
   for (const auto& p : files) {
     const std::string stem = p.stem().string();
-    const bool numbered = stem.size() >= 2 && stem.size() <= 6 &&
-                          std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return std::isdigit(c); });
+    const bool numbered =
+        stem.size() >= 2 && stem.size() <= 6 &&
+        std::all_of(stem.begin(), stem.end(), [](unsigned char c) { return std::isdigit(c); });
     // "7.json" or "007.json" would never be found: the game asks for the two-digit form of 7.
     if (!numbered || (stem.size() > 2 && stem[0] == '0')) {
       errors.push_back({p.generic_string(), "(root)",
@@ -523,8 +542,9 @@ void ValidateNumberedFolder(const std::filesystem::path& folder, std::vector<Lev
     for (; expected < n; ++expected) {
       char name[16];
       std::snprintf(name, sizeof name, "%02d", expected);
-      errors.push_back({folder.generic_string(), "(folder)",
-                        std::string("level ") + name + " is missing: levels are numbered from 00 without gaps"});
+      errors.push_back(
+          {folder.generic_string(), "(folder)",
+           std::string("level ") + name + " is missing: levels are numbered from 00 without gaps"});
     }
     expected = n + 1;
   }
@@ -547,7 +567,8 @@ std::vector<std::string> ValidateLevels(const std::filesystem::path& dir) {
     if (hasAnnoying) ValidateNumberedFolder(dir / "AnnoyingLevels", errors);
     if (!hasList && !hasAnnoying) {
       // A level folder passed directly.
-      if (JsonFiles(dir).empty()) errors.push_back({dir.generic_string(), "(folder)", "holds no level files"});
+      if (JsonFiles(dir).empty())
+        errors.push_back({dir.generic_string(), "(folder)", "holds no level files"});
       if (std::filesystem::is_regular_file(dir / "list.json", ec)) CheckListFile(dir, errors);
       ValidateFolderFiles(dir, errors);
     }

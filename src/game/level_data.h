@@ -100,7 +100,8 @@ struct LevelError {
 
 // Parses and validates one level file's text. On any error `out` is left unspecified and false is
 // returned with every problem found appended to `errors`.
-bool ParseLevel(std::string_view file, std::string_view text, LevelData& out, std::vector<LevelError>& errors);
+bool ParseLevel(std::string_view file, std::string_view text, LevelData& out,
+                std::vector<LevelError>& errors);
 
 // The normal variant's level list: {"levels": ["01", "02", ...]}, names of files in the same folder.
 bool ParseLevelList(std::string_view file, std::string_view text, std::vector<std::string>& names,

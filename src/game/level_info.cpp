@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "characters/enemy.h"
+#include "characters/hostage.h"
 #include "game/chest_manager.h"
 #include "game/game_manager.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
-#include "characters/enemy.h"
-#include "characters/hostage.h"
-#include "player/player_controller.h"
-#include "player/focus_panel.h"
-#include "ui/sfx_controller.h"
 #include "platform/engine/tween/tween.h"
+#include "player/focus_panel.h"
+#include "player/player_controller.h"
+#include "ui/sfx_controller.h"
 
 void LevelInfo::Init(GameManager* manager) {
   gameManager = manager;
@@ -20,7 +20,8 @@ void LevelInfo::Init(GameManager* manager) {
 }
 
 void LevelInfo::InitEnemy(Enemy& enemy, bool tutorialSteps) {
-  engine::Transform* target = gameManager && gameManager->playerController ? &gameManager->playerController->transform() : nullptr;
+  engine::Transform* target =
+      gameManager && gameManager->playerController ? &gameManager->playerController->transform() : nullptr;
   enemy.Init(target, this, gameManager.get());
   if (!tutorialSteps || !isTutorial) return;
   engine::GameObject* panel =
@@ -49,7 +50,8 @@ void LevelInfo::StartCheckpoint() {
   std::vector<engine::Ref<Enemy>> enemies = totalCheckpoints[currentCheckpoint].enemies;
   for (auto& enemy : enemies) {
     if (!enemy) continue;
-    if (gameManager && gameManager->playerController) gameManager->playerController->AddTarget(enemy->LookAtTarget.get());
+    if (gameManager && gameManager->playerController)
+      gameManager->playerController->AddTarget(enemy->LookAtTarget.get());
     enemy->StartAttack();
     if (isTutorial) enemy->StartFocus();
   }
@@ -92,7 +94,8 @@ void LevelInfo::ifAllCheckpointsCleared() {
   if (checkpoint.Hostage) {
     lastCheckPoint = currentCheckpoint;
     checkpoint.Hostage->HappyMoodOn();
-    if (!gameManager || !gameManager->hostageHitWeb) Invoke("HostagesFinalPos", 4.0f, [this] { HostagesFinalPos(); });
+    if (!gameManager || !gameManager->hostageHitWeb)
+      Invoke("HostagesFinalPos", 4.0f, [this] { HostagesFinalPos(); });
   }
   currentCheckpoint += 1;
 }
@@ -106,7 +109,8 @@ engine::Routine LevelInfo::GameComplete() {
     co_await engine::WaitSeconds{1.0f};
   } else {
     engine::Log::Info("Flow : Level Info : Game Complete");
-    if (gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::complete, 0.75f, HapticFeedback::Success);
+    if (gameManager->soundManager)
+      gameManager->soundManager->PlaySound(SoundClip::complete, 0.75f, HapticFeedback::Success);
     co_await engine::WaitSeconds{1.0f};
   }
   if (gameManager) StartRoutine(gameManager->GameOver(true));
@@ -115,7 +119,8 @@ engine::Routine LevelInfo::GameComplete() {
 void LevelInfo::RemoveEnemyFromList(Enemy* enemy) {
   if (currentCheckpoint < 0 || currentCheckpoint >= static_cast<int>(totalCheckpoints.size())) return;
   auto& enemies = totalCheckpoints[currentCheckpoint].enemies;
-  auto it = std::find_if(enemies.begin(), enemies.end(), [enemy](const engine::Ref<Enemy>& e) { return e.get() == enemy; });
+  auto it = std::find_if(enemies.begin(), enemies.end(),
+                         [enemy](const engine::Ref<Enemy>& e) { return e.get() == enemy; });
   if (it != enemies.end()) enemies.erase(it);
 }
 

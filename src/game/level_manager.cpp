@@ -122,7 +122,8 @@ void LevelManager::SpawnChosen() {
   engine::GameObject* spawned = &world().Instantiate(chosen_);
   LevelInfo* info = spawned->GetComponent<LevelInfo>();
   if (!info) {
-    engine::Log::Error("Level Manager : level '" + chosen_.name + "' has no LevelInfo; playing a fallback level");
+    engine::Log::Error("Level Manager : level '" + chosen_.name +
+                       "' has no LevelInfo; playing a fallback level");
     world().Destroy(*spawned);
     chosen_ = FallbackLevelTemplate();
     spawned = &world().Instantiate(chosen_);

@@ -4,14 +4,26 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/log/log.h"
-//LINK #include "platform/engine/render/material.h"
-//LINK #include "platform/engine/render/render_settings.h"
+#include "platform/engine/render/image.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/render_settings.h"
 
-void MultiEnv::OnStart() { Set(0); }
+void MultiEnv::OnStart() {
+  Set(0);
+}
 
 void MultiEnv::ApplyRampAndFog(const Gradient& gradient) {
-  (void)gradient;
-  //LINK ramp + fog
+  // A fresh texture each time: the renderer uploads a texture it has not seen.
+  std::shared_ptr<engine::Rgba8Image> ramp = engine::MakeSharedImage(kRampWidth, kRampHeight);
+  for (int x = 0; x < kRampWidth; ++x) {
+    const engine::Color c = gradient.Evaluate(static_cast<float>(x) / kRampWidth);
+    for (int y = 0; y < kRampHeight; ++y) engine::SetPixel(*ramp, x, y, c);
+  }
+  if (SkyMat)
+    SkyMat->SetTexture("_RampTex", ramp);
+  else
+    engine::RenderSettings::SetSkyRamp(ramp);
+  engine::RenderSettings::fogColor = gradient.Evaluate(0.45f);
 }
 
 void MultiEnv::Set(int index) {

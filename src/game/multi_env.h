@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/gradient.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/object.h"
-#include "game/gradient.h"
 
 namespace engine {
 class GameObject;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ads/remote_interstitial_value.h"
+
 ServicesLink& ServicesLink::Get() {
   static ServicesLink link;
   return link;
@@ -30,7 +32,10 @@ void ServicesLink::ShowRatingPrompt() {
 }
 
 void ServicesLink::UpdateRemoteInterstitialValue() {
-  if (Get().updateRemoteInterstitialValue) Get().updateRemoteInterstitialValue();
+  if (Get().updateRemoteInterstitialValue)
+    Get().updateRemoteInterstitialValue();
+  else if (RemoteInterstitialValue::instance)
+    RemoteInterstitialValue::instance->UpdateRemoteInterstitialValue();
 }
 
 void ServicesLink::ReportGameData(std::vector<std::string> data) {

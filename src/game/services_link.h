@@ -1,8 +1,9 @@
-// How the game flow reaches the ads manager, analytics, the remote interstitial values and the rating
-// prompt. Those live in the services layer, which the game must run without (the ads manager may be
-// absent), so the flow goes through this one seam; the scene composition fills it in from
-// AdsManager::Instance and friends. An empty entry means "not there": the call is skipped, and
-// adsManagerLive() answers false.
+// How the game flow reaches the ads manager, analytics, the remote interstitial values, the rating
+// prompt and the browser. Those live in the services layer, which the game must run without (the ads
+// manager may be absent), so the flow goes through this one seam; the scene composition fills it in
+// from AdsManager::Instance and friends, and tests fill it with recorders. An empty entry means "not
+// there": the call is skipped and AdsLive() answers false. The remote interstitial values are reached
+// through RemoteInterstitialValue::instance unless an entry replaces them.
 #pragma once
 
 #include <functional>

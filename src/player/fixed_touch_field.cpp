@@ -2,18 +2,11 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/input/input.h"
-#if __has_include("platform/engine/render/screen.h")
 #include "platform/engine/render/screen.h"
-#define WEBFLING_HAS_SCREEN 1
-#endif
 
 engine::Vec2 FixedTouchField::NormTouchDist() {
-#ifdef WEBFLING_HAS_SCREEN
   const float w = static_cast<float>(engine::Screen::width());
   const float h = static_cast<float>(engine::Screen::height());
-#else
-  const float w = 1080, h = 1920;
-#endif
   return {w > 0 ? TouchDist.x / w : 0.0f, h > 0 ? TouchDist.y / h : 0.0f};
 }
 

@@ -7,10 +7,7 @@
 #include "platform/engine/log/log.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "player/focus_panel.h"
-#if __has_include("platform/engine/render/camera.h")
 #include "platform/engine/render/camera.h"
-#define WEBFLING_HAS_CAMERA 1
-#endif
 
 namespace {
 
@@ -76,12 +73,10 @@ void FocusOnObject::OnLateUpdate() {
 }
 
 void FocusOnObject::OnFocus() {
-#ifdef WEBFLING_HAS_CAMERA
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
   const engine::Vec3 world = (focusTarget ? focusTarget->transform() : transform()).position() + Offset;
   screenPos = camera->WorldToScreenPoint(world);
-#endif
   engine::GameObject* panel = FocusPanelObject.get();
   if (!panel) return;
   if (auto* rect = panel->GetComponent<engine::UiRect>())

@@ -7,10 +7,7 @@
 #include "platform/engine/anim/humanoid_clips.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
-#if __has_include("platform/engine/render/mesh_renderer.h")
 #include "platform/engine/render/mesh_renderer.h"
-#define WEBFLING_HAS_MESH_RENDERER 1
-#endif
 
 using engine::HumanBone;
 using engine::Vec3;
@@ -22,9 +19,7 @@ enum class Shape { Box, Sphere, Capsule };
 struct Builder {
   engine::World& world;
   std::vector<HeroSkin::PaintedPart> painted;
-#ifdef WEBFLING_HAS_MESH_RENDERER
   std::shared_ptr<engine::Material> material = std::make_shared<engine::Material>();
-#endif
 
   // A visible part under `parent`: `size` is the part's extent in metres (a capsule's y is its length).
   engine::GameObject& Part(engine::Transform& parent, const char* name, Shape shape, Vec3 position, Vec3 size,
@@ -34,15 +29,11 @@ struct Builder {
     part.transform().SetLocalRotation(engine::Euler(euler));
     // The unit primitives are a 1 m box, a 1 m sphere and a capsule 2 m long and 1 m wide.
     part.transform().SetLocalScale(shape == Shape::Capsule ? Vec3{size.x, size.y * 0.5f, size.z} : size);
-#ifdef WEBFLING_HAS_MESH_RENDERER
     const engine::PrimitiveType type = shape == Shape::Box      ? engine::PrimitiveType::Box
                                        : shape == Shape::Sphere ? engine::PrimitiveType::Sphere
                                                                 : engine::PrimitiveType::Capsule;
     auto& renderer = part.AddComponent<engine::MeshRenderer>(type, material);
     if (paintedBySkin) painted.push_back({&renderer, paint});
-#else
-    (void)paint, (void)paintedBySkin;
-#endif
     return part;
   }
 
@@ -53,15 +44,11 @@ struct Builder {
 };
 
 void PaintOnce(engine::GameObject& part, engine::Color color) {
-#ifdef WEBFLING_HAS_MESH_RENDERER
   if (auto* r = part.GetComponent<engine::MeshRenderer>()) {
     engine::PropertyBlock block;
     block.SetColor("_Color", color);
     r->SetPropertyBlock(block);
   }
-#else
-  (void)part, (void)color;
-#endif
 }
 
 std::shared_ptr<const engine::AnimatorController> HeroController() {

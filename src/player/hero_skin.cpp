@@ -1,10 +1,7 @@
 #include "player/hero_skin.h"
 
 #include "platform/engine/core/game_object.h"
-#if __has_include("platform/engine/render/mesh_renderer.h")
 #include "platform/engine/render/mesh_renderer.h"
-#define WEBFLING_HAS_MESH_RENDERER 1
-#endif
 
 engine::Color HeroPalette::Of(HeroPaint paint) const {
   switch (paint) {
@@ -16,7 +13,6 @@ engine::Color HeroPalette::Of(HeroPaint paint) const {
 }
 
 void HeroSkin::Paint() const {
-#ifdef WEBFLING_HAS_MESH_RENDERER
   // Property blocks keep every part on the one shared material, so the hero still draws batched.
   engine::PropertyBlock block;
   for (const PaintedPart& part : parts) {
@@ -26,7 +22,6 @@ void HeroSkin::Paint() const {
     block.SetColor("_Color", palette.Of(part.paint));
     renderer->SetPropertyBlock(block);
   }
-#endif
 }
 
 void HeroSkin::OnEnable() {

@@ -5,10 +5,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "web/throw_and_grab.h"
-#if __has_include("platform/engine/render/line_renderer.h")
 #include "platform/engine/render/line_renderer.h"
-#define WEBFLING_HAS_LINE_RENDERER 1
-#endif
 
 void GrappleCurve::OnStart() {
   curveGenerator.emplace(numberOfPointsOnCurve);
@@ -35,11 +32,7 @@ void GrappleCurve::Draw() {
     const int n = curveGenerator->GetQuadraticCurvePoints(start->transform().position(),
                                                           control->transform().position(),
                                                           end->transform().position(), points_);
-#ifdef WEBFLING_HAS_LINE_RENDERER
     if (castLine) castLine->SetPositions(std::span<const engine::Vec3>(points_.data(), static_cast<std::size_t>(n)));
-#else
-    (void)n;
-#endif
   } else if (LinePointCount() > 0) {
     SetLinePointCount(0);
   }
@@ -66,14 +59,10 @@ std::span<const engine::Vec3> GrappleCurve::drawnPoints() const {
 
 void GrappleCurve::SetLinePointCount(int count) {
   shownCount_ = std::max(count, 0);
-#ifdef WEBFLING_HAS_LINE_RENDERER
   if (castLine) castLine->SetPositionCount(shownCount_);
-#endif
 }
 
 int GrappleCurve::LinePointCount() const {
-#ifdef WEBFLING_HAS_LINE_RENDERER
   if (castLine) return castLine->positionCount();
-#endif
   return shownCount_;
 }

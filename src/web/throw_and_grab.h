@@ -115,4 +115,10 @@ class ThrowAndGrab : public GrappleBase {
   bool CanLockOn() const;
   // Normalised direction of the main camera's ray through a screen point (zero without a camera).
   static engine::Vec3 CameraRayDirection(engine::Vec2 screenPoint);
+
+  // isHolding at the end of the last frame, and whether the web ended this shot's hold (its first
+  // contact cleared isHolding while the finger stayed down): such a hold is over for good, it must
+  // not start again on the next frame just because the finger is still down.
+  bool heldLastFrame_ = false;
+  bool holdEndedByWeb_ = false;
 };

@@ -38,7 +38,7 @@ class AdSettingsTest : public ::testing::Test {
     AdsRemoteSettings::DropCache();
     AdsRemoteSettings::SetDefaults(AdsRemoteSettings{});
     AdsManagerLink::Clear();
-    ServicesLink::Clear();
+    AdsServicesLink::Clear();
     AdConstants::runningInEditor = false;
   }
 };
@@ -136,12 +136,12 @@ class InterstitialValueTest : public AdSettingsTest {
   void SetUp() override {
     AdSettingsTest::SetUp();
     RemoteInterstitialValue::onetime = true;
-    ServicesLink::GetRemoteValueString = [this](const std::string& key, const std::string& def) {
+    AdsServicesLink::GetRemoteValueString = [this](const std::string& key, const std::string& def) {
       askedKeys.push_back(key);
       offeredDefaults.push_back(def);
       return remoteText;
     };
-    ServicesLink::ReportCustomEvent = [this](AnalyticsType type, const std::vector<std::string>& data) {
+    AdsServicesLink::ReportCustomEvent = [this](AnalyticsType type, const std::vector<std::string>& data) {
       reports.push_back(std::string(ToString(type)) + ":" + data.at(0) + "=" + data.at(1));
     };
     value = &world.CreateObject("Remote").AddComponent<RemoteInterstitialValue>();

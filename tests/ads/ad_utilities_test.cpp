@@ -24,7 +24,7 @@ class AdUtilitiesTest : public ::testing::Test {
   void SetUp() override {
     engine::Prefs::DeleteAll();
     AdsManagerLink::Clear();
-    ServicesLink::Clear();
+    AdsServicesLink::Clear();
     sdk::Redactor::Clear();
     env = sdk_test::QuietEnvironment();
     bridge = std::make_shared<android::DesktopBridge>(env);
@@ -33,7 +33,7 @@ class AdUtilitiesTest : public ::testing::Test {
   void TearDown() override {
     android::Bridge::Reset();
     AdsManagerLink::Clear();
-    ServicesLink::Clear();
+    AdsServicesLink::Clear();
     sdk::Redactor::Clear();
     engine::Prefs::DeleteAll();
     engine::Log::SetEnabled(true);
@@ -121,7 +121,7 @@ TEST_F(AdUtilitiesTest, DebuggerUnlocksLogsAtExactlyTheUnlockCountAndLeavesAfter
 TEST_F(AdUtilitiesTest, AvoidAppOpenCancelsOnTheFirstTouchAfterOneSecondOncePerProcess) {
   AvoidAppOpen::flag = true;
   int touches = 0;
-  ServicesLink::TouchCount = [&] { return touches; };
+  AdsServicesLink::TouchCount = [&] { return touches; };
   std::vector<bool> autoShow;
   AdsManagerLink::SetAppOpenAutoShow = [&](bool v) { autoShow.push_back(v); };
   engine::World world;

@@ -11,8 +11,10 @@
 #include "platform/engine/anim/animator_controller.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/physics_types.h"
 #include "platform/engine/physics/physics_world.h"
 #include "platform/engine/physics/rigidbody.h"
+#include "web/grabbable_ragdoll_part.h"
 
 namespace {
 
@@ -179,4 +181,27 @@ TEST(BasicEnemyDone, DisappearsWhenHealthIsUsedUp) {
   target.TakeDamage(5);
   world.Step(1.0f / 60);
   EXPECT_FALSE(ref);
+}
+
+TEST(EnemyDestroyer, KnocksOnlyEnemyParts) {
+  engine::World world;
+  engine::GameObject& o = world.CreateObject("Saw");
+  auto& destroyer = o.AddComponent<EnemyDestroyer>();
+  engine::GameObject& limb = world.CreateObject("Limb");
+  auto& limbCollider = limb.AddComponent<engine::BoxCollider>();
+  limb.AddComponent<GrabbableRagdollPart>();
+  engine::GameObject& wall = world.CreateObject("Wall");
+  auto& wallCollider = wall.AddComponent<engine::BoxCollider>();
+
+  engine::ScopedLogCapture log;
+  engine::Collision hitWall;
+  hitWall.collider = &wallCollider;
+  hitWall.gameObject = &wall;
+  destroyer.OnContactEnter(hitWall);
+  EXPECT_FALSE(log.Contains("Flow : Enemy Destroyer : On Collision Enter"));
+  engine::Collision hitLimb;
+  hitLimb.collider = &limbCollider;
+  hitLimb.gameObject = &limb;
+  destroyer.OnContactEnter(hitLimb);
+  EXPECT_EQ(log.Count("Flow : Enemy Destroyer : On Collision Enter"), 1);
 }

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "characters/enemy.h"
+#include "characters/hostage.h"
 #include "game/game_manager.h"
 #include "game/level_builder.h"
 #include "game/level_info.h"
 #include "game/level_manager.h"
 #include "game/services_link.h"
-#include "characters/enemy.h"
-#include "characters/hostage.h"
-#include "player/player_controller.h"
-#include "player/waypoints_handler.h"
-#include "platform/engine/path/path_follower.h"
-#include "platform/engine/ui/text.h"
-#include "ui/ui_manager.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/path/path_follower.h"
 #include "platform/engine/store/prefs.h"
+#include "platform/engine/ui/text.h"
+#include "player/player_controller.h"
+#include "player/waypoints_handler.h"
+#include "ui/ui_manager.h"
 
 class GameFlowTest : public ::testing::Test {
  protected:
@@ -94,7 +94,8 @@ class GameFlowTest : public ::testing::Test {
     engine::GameObject& managers = world.CreateObject("Managers");
     lm = &managers.AddComponent<LevelManager>();
     lm->_annoying = annoying;
-    for (int i = 0; i < listLevels; ++i) lm->Levels.push_back(BuildLevelTemplate(EmptyLevel(2), "List " + std::to_string(i)));
+    for (int i = 0; i < listLevels; ++i)
+      lm->Levels.push_back(BuildLevelTemplate(EmptyLevel(2), "List " + std::to_string(i)));
     gm = &managers.AddComponent<GameManager>();
     gm->Annoying = annoying;
     gm->levelManager = lm;
@@ -120,7 +121,8 @@ class GameFlowTest : public ::testing::Test {
     levelText = &world.CreateObject("Level", &o.transform()).AddComponent<engine::Text>();
     ui->resourceText = coinsText;
     ui->levelText = levelText;
-    for (Panel p : {Panel::MainMenu, Panel::Gameplay, Panel::Complete, Panel::Fail, Panel::Settings, Panel::Shop}) {
+    for (Panel p :
+         {Panel::MainMenu, Panel::Gameplay, Panel::Complete, Panel::Fail, Panel::Settings, Panel::Shop}) {
       engine::GameObject& panel = world.CreateObject(PanelName(p), &o.transform());
       panel.SetActive(false);
       ui->gamePanels.push_back({p, &panel});
@@ -140,8 +142,9 @@ class GameFlowTest : public ::testing::Test {
       e.LookAtTarget = &parent.world().CreateObject("Head", &parent.transform());
       return engine::Ref<Enemy>(&e);
     };
-    LevelFactories::Get().hostage = [](engine::GameObject& parent, const HostageData&, engine::GameObject& pos,
-                                       engine::GameObject& finalpos, LevelBuildContext& ctx) {
+    LevelFactories::Get().hostage = [](engine::GameObject& parent, const HostageData&,
+                                       engine::GameObject& pos, engine::GameObject& finalpos,
+                                       LevelBuildContext& ctx) {
       Hostage& h = parent.AddComponent<Hostage>();
       h.pos = &pos;
       h.finalpos = &finalpos;

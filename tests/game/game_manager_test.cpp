@@ -25,7 +25,7 @@ TEST_F(GameFlowTest, FirstLaunchShowsDefaultsAndLoadsTheFirstLevel) {
   EXPECT_FALSE(powerUp.activeSelf());
   EXPECT_EQ(ratingPrompts, 0);
   EXPECT_FALSE(Prefs::HasKey("Coins"));  // reading the defaults stores nothing
-  EXPECT_TRUE(reports.empty());           // the normal variant waits for the start button
+  EXPECT_TRUE(reports.empty());          // the normal variant waits for the start button
   EXPECT_EQ(GameManager::instance.get(), gm);
 }
 
@@ -116,13 +116,14 @@ struct AnnoyingWinCase {
 
 TEST_F(GameFlowTest, AnnoyingWinPausesOneRealSecondOrRequestsInterstitial) {
   const AnnoyingWinCase cases[] = {
-      {4, true, 5, false, true},   // below 6: the pause, even with ads
-      {5, true, 6, true, false},   // 6 on: the interstitial, no pause
+      {4, true, 5, false, true},  // below 6: the pause, even with ads
+      {5, true, 6, true, false},  // 6 on: the interstitial, no pause
       {7, true, 8, true, false},
       {5, false, 6, false, true},  // no ads manager: the pause instead
   };
   for (const AnnoyingWinCase& c : cases) {
-    SCOPED_TRACE("stored level " + std::to_string(c.storedLevel) + (c.adsLive ? " with ads" : " without ads"));
+    SCOPED_TRACE("stored level " + std::to_string(c.storedLevel) +
+                 (c.adsLive ? " with ads" : " without ads"));
     engine::World local;
     Prefs::DeleteAll();
     Prefs::SetInt("CurrentLevel", c.storedLevel);
@@ -147,13 +148,15 @@ TEST_F(GameFlowTest, AnnoyingWinPausesOneRealSecondOrRequestsInterstitial) {
     EXPECT_EQ(Prefs::GetInt("CurrentLevel"), c.expectedStored);
     EXPECT_EQ(Prefs::GetInt("CurrentLevelIndex"), c.storedLevel + 2);
     EXPECT_EQ(reports[1], (std::vector<std::string>{"LVL_" + std::to_string(c.storedLevel + 1), "Complete"}));
-    EXPECT_EQ(interstitials, c.expectInterstitial ? std::vector<std::string>{"LevelComplete"} : std::vector<std::string>{});
+    EXPECT_EQ(interstitials,
+              c.expectInterstitial ? std::vector<std::string>{"LevelComplete"} : std::vector<std::string>{});
     local.StepSeconds(0.9f);
     EXPECT_EQ(CountReports("Start"), c.expectPause ? 1 : 2);
     local.StepSeconds(0.2f);
     EXPECT_EQ(CountReports("Start"), 2);
     EXPECT_FALSE(game.isGameover);
-    EXPECT_EQ(reports.back(), (std::vector<std::string>{"LVL_" + std::to_string(c.storedLevel + 2), "Start"}));
+    EXPECT_EQ(reports.back(),
+              (std::vector<std::string>{"LVL_" + std::to_string(c.storedLevel + 2), "Start"}));
     for (auto& path : registered) engine::Resources::Unregister(path);
     registered.clear();
   }
@@ -190,8 +193,7 @@ TEST_F(GameFlowTest, NextLevelStaysInsideTheList) {
       {10, 9, 3, 9},  // past the end of ten: a random level, never the first three
       {4, 3, 3, 3},   // four levels: only the fourth may come back
       {3, 2, 0, 0},   // three or fewer: start the list over instead of pointing past its end
-      {2, 1, 0, 0},
-      {1, 0, 0, 0},
+      {2, 1, 0, 0},  {1, 0, 0, 0},
   };
   for (const NextLevelCase& c : cases) {
     for (int repeat = 0; repeat < 40; ++repeat) {
@@ -293,6 +295,7 @@ TEST_F(GameFlowTest, MenuButtonsSwitchPanelsAndOpenLinks) {
   EXPECT_EQ(ui->currentPanel.panel, Panel::MainMenu);
   gm->OpenPrivacyPolicy();
   gm->OpenRateUs();
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/privacy",
-                                              "https://play.google.com/store/apps/details?id=com.example.webfling"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://example.com/privacy",
+                                      "https://play.google.com/store/apps/details?id=com.example.webfling"}));
 }

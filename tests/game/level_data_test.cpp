@@ -1,15 +1,16 @@
 // Level files: the shipped ones pass, a broken field is named with file, field path and reason, the
 // folder checks catch what the game could never load, and a parsed level builds the right objects.
+#include "game/level_data.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "game/finish_line.h"
 #include "game/chest_manager.h"
+#include "game/finish_line.h"
 #include "game/level_builder.h"
-#include "game/level_data.h"
 #include "game/level_info.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
@@ -61,9 +62,7 @@ class TempAssets {
     std::filesystem::create_directories(dir_ / "AnnoyingLevels");
   }
   ~TempAssets() { std::filesystem::remove_all(dir_); }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir_ / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
@@ -94,29 +93,36 @@ TEST(LevelFiles, BaseLevelParsesIntoItsData) {
 }
 
 struct BrokenCase {
-  const char* pointer;  // JSON pointer of the field changed ("" for the whole document)
-  const char* value;    // JSON text put there; "REMOVE" deletes the field
+  const char* pointer;   // JSON pointer of the field changed ("" for the whole document)
+  const char* value;     // JSON text put there; "REMOVE" deletes the field
   const char* expected;  // the error line after "assets/levels/03.json: "
 };
 
 TEST(LevelFiles, BrokenFieldIsNamedWithFileAndPath) {
   const BrokenCase cases[] = {
       {"/checkpoints/1/enemies/0/health", "0", "checkpoints[1].enemies[0].health: must be > 0"},
-      {"/checkpoints/1/enemies/0/health", "\"many\"", "checkpoints[1].enemies[0].health: must be a whole number"},
+      {"/checkpoints/1/enemies/0/health", "\"many\"",
+       "checkpoints[1].enemies[0].health: must be a whole number"},
       {"/checkpoints/0/enemies/0/moveSpeed", "-1", "checkpoints[0].enemies[0].moveSpeed: must be >= 0"},
-      {"/checkpoints/0/enemies/0/stoppingDistance", "-0.5", "checkpoints[0].enemies[0].stoppingDistance: must be >= 0"},
-      {"/checkpoints/1/enemies/0/type", "\"G\"", "checkpoints[1].enemies[0].type: must be one of A, B, C, D, E, F"},
-      {"/checkpoints/0/enemies/0/position", "[1,2]", "checkpoints[0].enemies[0].position: must be an array of 3 numbers"},
+      {"/checkpoints/0/enemies/0/stoppingDistance", "-0.5",
+       "checkpoints[0].enemies[0].stoppingDistance: must be >= 0"},
+      {"/checkpoints/1/enemies/0/type", "\"G\"",
+       "checkpoints[1].enemies[0].type: must be one of A, B, C, D, E, F"},
+      {"/checkpoints/0/enemies/0/position", "[1,2]",
+       "checkpoints[0].enemies[0].position: must be an array of 3 numbers"},
       {"/checkpoints/0/enemies/0/position", "REMOVE", "checkpoints[0].enemies[0].position: is required"},
       {"/checkpoints/0/enemies/0/heath", "10", "checkpoints[0].enemies[0].heath: unknown field"},
-      {"/checkpoints/0/enemies/0/isTutorialEnemy", "1", "checkpoints[0].enemies[0].isTutorialEnemy: must be true or false"},
+      {"/checkpoints/0/enemies/0/isTutorialEnemy", "1",
+       "checkpoints[0].enemies[0].isTutorialEnemy: must be true or false"},
       {"/checkpoints/0/enemies/0/skin", "-1", "checkpoints[0].enemies[0].skin: must be >= 0"},
       {"/checkpoints/1/hostage/pos", "REMOVE", "checkpoints[1].hostage.pos: is required"},
-      {"/helicopter", "REMOVE", "checkpoints[1].hostage.finalpos: is required when the level has no helicopter"},
+      {"/helicopter", "REMOVE",
+       "checkpoints[1].hostage.finalpos: is required when the level has no helicopter"},
       {"/stoppingWaypoints/1", "9", "stoppingWaypoints[1]: index 9 is past the end of path (4 waypoints)"},
       {"/stoppingWaypoints", "[3, 1]",
        "stoppingWaypoints[1]: must be greater than the index before it (the hero meets them in path order)"},
-      {"/stoppingWaypoints", "[1]", "stoppingWaypoints: must name one stopping waypoint per checkpoint (2 checkpoints, 1 waypoints)"},
+      {"/stoppingWaypoints", "[1]",
+       "stoppingWaypoints: must name one stopping waypoint per checkpoint (2 checkpoints, 1 waypoints)"},
       {"/jumpingWaypoints/0", "-2", "jumpingWaypoints[0]: must be a waypoint index (a whole number >= 0)"},
       {"/path", "[[0,0,0]]", "path: must be an array of at least 2 waypoints"},
       {"/path/2", "[0,\"z\",1]", "path[2]: must be an array of 3 numbers"},
@@ -139,7 +145,8 @@ TEST(LevelFiles, BrokenFieldIsNamedWithFileAndPath) {
     std::vector<std::string> errors = Errors(doc);
     EXPECT_NE(std::find(errors.begin(), errors.end(), std::string("assets/levels/03.json: ") + c.expected),
               errors.end())
-        << c.pointer << " = " << c.value << "\n got:\n" << Joined(errors);
+        << c.pointer << " = " << c.value << "\n got:\n"
+        << Joined(errors);
   }
 }
 
@@ -170,7 +177,8 @@ TEST(LevelFiles, FolderValidationListsEveryProblem) {
       d + "/levels/list.json: levels[3]: must be a file name without extension (letters, digits, '_' or '-')",
       d + "/levels/list.json: levels[2]: names '05', but " + d + "/levels/05.json does not exist",
       d + "/levels/02.json: checkpoints[1].enemies[0].health: must be > 0",
-      d + "/AnnoyingLevels/7.json: (root): file name must be the level number with at least two digits (00, 07, 12, 123)",
+      d + "/AnnoyingLevels/7.json: (root): file name must be the level number with at least two digits (00, "
+          "07, 12, 123)",
       d + "/AnnoyingLevels: (folder): level 01 is missing: levels are numbered from 00 without gaps",
   };
   EXPECT_EQ(errors, expected) << Joined(errors);
@@ -207,7 +215,8 @@ TEST(LevelBuild, TemplateBuildsPathCheckpointsAndFinish) {
     EXPECT_FLOAT_EQ(p.explosionForce, 500);
     ++props;
   };
-  LevelFactories::Get().finish = [&](engine::GameObject&, FinishLine& f, const FinishData& fd, LevelBuildContext&) {
+  LevelFactories::Get().finish = [&](engine::GameObject&, FinishLine& f, const FinishData& fd,
+                                     LevelBuildContext&) {
     EXPECT_NE(dynamic_cast<FinishTower*>(&f), nullptr);
     EXPECT_EQ(fd.steps, 3);
     ++finishes;

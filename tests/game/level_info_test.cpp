@@ -4,6 +4,9 @@
 #include "game/multi_env.h"
 #include "game_flow_fixture.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/render/image.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/render_settings.h"
 #include "platform/engine/store/prefs.h"
 
 using engine::Prefs;
@@ -169,7 +172,8 @@ TEST(MultiEnvSky, SetShowsSunAndSparkleByOption) {
   sparkle.SetActive(false);
   env.Sun = &sun;
   env.Sparkle = &sparkle;
-  for (int i = 0; i < 4; ++i) env.skys.push_back({{{0, engine::Color{0.1f * i, 0, 0, 1}}, {1, engine::Color::White()}}});
+  for (int i = 0; i < 4; ++i)
+    env.skys.push_back({{{0, engine::Color{0.1f * i, 0, 0, 1}}, {1, engine::Color::White()}}});
 
   engine::ScopedLogCapture log;
   env.Set(3);
@@ -186,6 +190,29 @@ TEST(MultiEnvSky, SetShowsSunAndSparkleByOption) {
   env.Set(3);
   EXPECT_FALSE(log.Contains("Sky Index"));
   EXPECT_TRUE(sun.activeSelf());  // left alone
+}
+
+TEST(MultiEnvSky, RampIsANewTextureOfTheGradientAndTintsTheFog) {
+  engine::World world;
+  auto& env = world.CreateObject("Env").AddComponent<MultiEnv>();
+  env.SkyMat = std::make_shared<engine::Material>(engine::ShaderKind::Sky);
+  Gradient g{{{0, engine::Color{0, 0, 0, 1}}, {1, engine::Color{1, 1, 1, 1}}}};
+  env.skys = {g};
+  env.Set(0);
+  engine::Texture first = env.SkyMat->GetTexture("_RampTex");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width, 128);
+  EXPECT_EQ(first->height, 2);
+  for (int y = 0; y < 2; ++y) {
+    EXPECT_EQ(engine::GetPixel(*first, 0, y), engine::ToRgba8(g.Evaluate(0)));
+    // The last column takes 127/128, never the gradient's end.
+    EXPECT_EQ(engine::GetPixel(*first, 127, y), engine::ToRgba8(g.Evaluate(127.0f / 128)));
+  }
+  EXPECT_NE(engine::GetPixel(*first, 127, 0), engine::ToRgba8(g.Evaluate(1)));
+  EXPECT_FLOAT_EQ(engine::RenderSettings::fogColor.r, 0.45f);
+  env.Set(g, false);
+  EXPECT_NE(env.SkyMat->GetTexture("_RampTex"), first);
+  engine::RenderSettings::Reset();
 }
 
 TEST(GradientEval, BlendsBetweenKeysAndClampsOutside) {

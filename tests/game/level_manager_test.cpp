@@ -97,7 +97,8 @@ TEST_F(GameFlowTest, MissingOrBrokenLevelFallsBackToAValidOne) {
     engine::Prefs::SetInt("CurrentLevel", 1);
     engine::GameObject& managers = local.CreateObject("Managers");
     auto& levels = managers.AddComponent<LevelManager>();
-    levels.Levels = {engine::Template{"Broken 0", "Level", nullptr}, engine::Template{"Broken 1", "Level", nullptr},
+    levels.Levels = {engine::Template{"Broken 0", "Level", nullptr},
+                     engine::Template{"Broken 1", "Level", nullptr},
                      BuildLevelTemplate(EmptyLevel(1), "Good 2")};
     auto& game = managers.AddComponent<GameManager>();
     game.levelManager = &levels;

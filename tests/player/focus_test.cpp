@@ -6,6 +6,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_rect.h"
@@ -141,6 +142,39 @@ TEST_F(FocusTest, AMarkerNotOnAnEnemyStartsByItselfAndADelayedStartWaits) {
   EXPECT_FALSE(later.isActive);
   world.StepSeconds(0.2f, kDt);
   EXPECT_TRUE(later.isActive);
+}
+
+TEST_F(FocusTest, ThePanelFollowsItsTargetOnTheScreen) {
+  level->isTutorial = true;
+  auto& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.transform().SetPosition({0, 1, -10});
+  cameraObject.AddComponent<engine::Camera>();
+  FocusOnObject& m = Marker();
+  m.Offset = {0, 0.5f, 0};
+  enemy->transform().SetPosition({0, 0.5f, 0});
+  m.StartFocus();
+  world.Step(kDt);
+  world.Step(kDt);
+  auto* rect = panel->gameObject().GetComponent<engine::UiRect>();
+  EXPECT_NEAR(m.screenPos.x, 540, 0.5f);
+  EXPECT_NEAR(m.screenPos.y, 960, 0.5f);
+  EXPECT_NEAR(m.screenPos.z, 10, 1e-3f) << "depth along the camera";
+  EXPECT_NEAR(rect->screenPivot().x, 540, 0.5f);
+  EXPECT_NEAR(rect->screenPivot().y, 960, 0.5f);
+
+  enemy->transform().SetPosition({2, 0.5f, 0});
+  world.Step(kDt);
+  world.Step(kDt);
+  EXPECT_GT(m.screenPos.x, 600);
+  EXPECT_NEAR(rect->screenPivot().x, m.screenPos.x, 0.5f);
+
+  // Once the level is no longer a tutorial the panel stays where it is.
+  level->isTutorial = false;
+  const float x = m.screenPos.x;
+  enemy->transform().SetPosition({-2, 0.5f, 0});
+  world.Step(kDt);
+  EXPECT_EQ(m.screenPos.x, x);
 }
 
 }  // namespace

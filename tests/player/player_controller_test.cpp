@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_manager.h"
+#include "game/level_info.h"
 #include "hero_fixture.h"
 #include "platform/engine/core/math.h"
 
@@ -105,6 +107,32 @@ TEST_F(WaypointFlowTest, ALevelPlayedInTheSameSceneQueuesItsIndexesBehindTheOld)
   EXPECT_EQ(world.routineCount(), 1u) << "one target search, not one per level";
 }
 
+TEST_F(WaypointFlowTest, EmptyQueuesStopAtWaypointZeroOnlyAndTheOptionalDelayHaltsForThreeSeconds) {
+  MakeHero(6);
+  Init({}, {});
+  EXPECT_EQ(handler->currentStoppingPoint, 0);
+  EXPECT_EQ(handler->currentJumpingPoint, 0);
+  // The optional wiring: a three-second halt at waypoints 1 and 3, the index printed.
+  follower->waypointReached.Add([this](int i) {
+    handler->DelayAtWaypoint(i);
+    handler->PrintWaypoint(i);
+  });
+  Watch();
+  player->StartPlayer(nullptr);
+  world.Step(kDt);
+  EXPECT_EQ(Stops(), (std::vector<int>{0})) << "the default index 0 is the start waypoint";
+  player->ResumePlayer();
+  ASSERT_TRUE(StepUntil([&] { return follower->isPaused(); }));
+  EXPECT_EQ(follower->currentIndex(), 1);
+  world.StepSeconds(2.9f, kDt);
+  EXPECT_TRUE(follower->isPaused());
+  world.StepSeconds(0.2f, kDt);
+  EXPECT_TRUE(follower->IsMoving()) << "walks on by itself";
+  EXPECT_TRUE(log.Contains("1"));
+  ASSERT_TRUE(StepUntil([&] { return follower->currentIndex() == 2; }));
+  EXPECT_TRUE(follower->IsMoving()) << "no halt at 2";
+}
+
 TEST_F(HeroTest, ACheckpointClearedDuringAHoldResumesOnlyAfterTheRelease) {
   MakeHero(6);
   Init({2}, {});
@@ -138,6 +166,38 @@ TEST_F(HeroTest, ACheckpointClearedDuringAHoldResumesOnlyAfterTheRelease) {
   world.Step(kDt);
   EXPECT_EQ(shooter->releases, 2);
   EXPECT_TRUE(follower->isPaused());
+}
+
+TEST_F(HeroTest, ReachingACheckpointAlreadyClearedUnderAHeldWebWaitsForTheRelease) {
+  MakeHero(8);
+  // The level's own logic decides; its checkpoints hold no enemies, so each counts as cleared.
+  auto& flow = world.CreateObject("Game");
+  auto& gm = flow.AddComponent<GameManager>();
+  gm.SetEnabled(false);
+  gm.playerController = player;
+  auto& level = world.CreateObject("Level").AddComponent<LevelInfo>();
+  level.totalCheckpoints.resize(2);
+  level.Init(&gm);
+  player->Init(path, {2, 5}, {}, &gm, &level);
+  player->StartPlayer(nullptr);
+
+  input.InjectTouchDown(0, {540, 900});
+  world.Step(kDt);
+  ASSERT_TRUE(shooter->isHolding);
+  ASSERT_TRUE(StepUntil([&] { return follower->isPaused(); }));
+  EXPECT_EQ(follower->currentIndex(), 2);
+  EXPECT_TRUE(player->moveToNextCheckpoint);
+  EXPECT_EQ(log.Count("Flow : Level Info : Inspect Checkpoint"), 1);
+  world.StepSeconds(0.5f, kDt);
+  EXPECT_TRUE(follower->isPaused());
+
+  input.InjectTouchUp(0, {540, 900});
+  world.Step(kDt);
+  EXPECT_TRUE(follower->IsMoving());
+  // Nothing held at the next one: the hero passes straight through.
+  ASSERT_TRUE(StepUntil([&] { return follower->currentIndex() >= 6; }));
+  EXPECT_EQ(log.Count("Flow : Level Info : Inspect Checkpoint"), 2);
+  if (GameManager::instance.get() == &gm) GameManager::instance.reset();
 }
 
 TEST_F(HeroTest, AResumeWithoutAHoldWalksOnAtOnce) {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/render/line_renderer.h"
 #include "web/bezier.h"
 #include "web/grapple_curve.h"
 #include "web/throw_and_grab.h"
@@ -50,6 +51,7 @@ class GrappleCurveTest : public ::testing::Test {
   engine::GameObject& start = world.CreateObject("Start", &rope.transform());
   engine::GameObject& control = world.CreateObject("Control", &rope.transform());
   engine::GameObject& end = world.CreateObject("End", &rope.transform());
+  engine::LineRenderer& line = rope.AddComponent<engine::LineRenderer>();
   ThrowAndGrab* shooter = nullptr;
   GrappleCurve* curve = nullptr;
 
@@ -62,6 +64,7 @@ class GrappleCurveTest : public ::testing::Test {
     curve->numberOfPointsOnCurve = 12;
     curve->curvePoints = {&start, &control, &end};
     curve->grappling = shooter;
+    curve->castLine = &line;
     // Away from where the control point wanders in these tests, so the curve stays unlocked.
     curve->curvePointPosition = {0, -50, 0};
     control.transform().SetPosition({0, 0, -5});
@@ -88,6 +91,7 @@ TEST_F(GrappleCurveTest, TheWebRunsFromTheGunTipToTheGrapplePointWhileAWebIsOut)
   shooter->grappling = false;
   world.Step(kDt);
   EXPECT_TRUE(curve->drawnPoints().empty()) << "no web, no line";
+  EXPECT_EQ(line.positionCount(), 0);
 
   shooter->grappling = true;
   shooter->grapplePoint = {3, 2, 15};
@@ -97,6 +101,8 @@ TEST_F(GrappleCurveTest, TheWebRunsFromTheGunTipToTheGrapplePointWhileAWebIsOut)
   EXPECT_EQ(points.front(), tip.transform().position());
   EXPECT_EQ(points.back(), Vec3(3, 2, 15)) << "ends exactly at the grapple point";
   EXPECT_EQ(curve->grapplePoint, Vec3(3, 2, 15));
+  ASSERT_EQ(line.positionCount(), 12);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(line.GetPosition(i), points[static_cast<std::size_t>(i)]);
 
   shooter->grappling = false;
   world.Step(kDt);
