@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 #ifndef WEBFLING_VERSION
@@ -18,7 +20,7 @@ constexpr std::string_view kProgram = "webfling";
 // ---- row builders: one per kind of value ----
 
 OptionSpec Flag(std::string_view name, std::string_view help, bool Options::*field) {
-  return {name, "", help, [field](Options& o, std::string_view) {
+  return {name, "", help, false, [field](Options& o, std::string_view) {
             o.*field = true;
             return std::string();
           }};
@@ -27,7 +29,7 @@ OptionSpec Flag(std::string_view name, std::string_view help, bool Options::*fie
 template <class Field>
 OptionSpec IntValue(std::string_view name, std::string_view valueName, std::string_view help,
                     Field Options::*field, long long min, long long max) {
-  return {name, valueName, help, [field, min, max](Options& o, std::string_view v) {
+  return {name, valueName, help, false, [field, min, max](Options& o, std::string_view v) {
             long long n = 0;
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size())
@@ -42,9 +44,47 @@ OptionSpec IntValue(std::string_view name, std::string_view valueName, std::stri
 
 OptionSpec PathValue(std::string_view name, std::string_view valueName, std::string_view help,
                      std::filesystem::path Options::*field) {
-  return {name, valueName, help, [field](Options& o, std::string_view v) {
+  return {name, valueName, help, false, [field](Options& o, std::string_view v) {
             if (v.empty()) return std::string("the path is empty");
             o.*field = std::filesystem::path(std::string(v));
+            return std::string();
+          }};
+}
+
+OptionSpec FloatValue(std::string_view name, std::string_view valueName, std::string_view help,
+                      std::optional<float> Options::*field, double min, double max) {
+  return {name, valueName, help, false, [field, min, max](Options& o, std::string_view v) {
+            std::string text(v);
+            char* end = nullptr;
+            double d = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(d))
+              return "'" + text + "' is not a number";
+            if (d < min || d > max)
+              return "'" + text + "' is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+            o.*field = static_cast<float>(d);
+            return std::string();
+          }};
+}
+
+OptionSpec ChoiceValue(std::string_view name, std::string_view valueName, std::string_view help,
+                       std::string Options::*field, std::vector<std::string_view> choices) {
+  return {name, valueName, help, false, [field, choices](Options& o, std::string_view v) {
+            for (std::string_view c : choices)
+              if (c == v) {
+                o.*field = std::string(v);
+                return std::string();
+              }
+            std::string list;
+            for (std::string_view c : choices) list += (list.empty() ? "" : ", ") + std::string(c);
+            return "'" + std::string(v) + "' is not one of " + list;
+          }};
+}
+
+OptionSpec SimValue(std::string_view name, std::string_view valueName, std::string_view help) {
+  return {name, valueName, help, false, [](Options& o, std::string_view v) {
+            auto eq = v.find('=');
+            if (eq == std::string_view::npos || eq == 0) return "'" + std::string(v) + "' is not KEY=VALUE";
+            o.sim.emplace_back(v);
             return std::string();
           }};
 }
@@ -71,8 +111,32 @@ const std::vector<OptionSpec>& OptionTable() {
       Flag("--version", "print the version and exit", &Options::version),
       Flag("--headless", "run without a window, at a fixed 1/60 s per frame", &Options::headless),
       IntValue("--frames", "N", "run N frames, then exit", &Options::frames, 0, 1'000'000'000),
+      FloatValue("--seconds", "S", "run S seconds of 1/60 s frames, then exit", &Options::seconds, 0, 1e7),
       PathValue("--data-dir", "DIR", "keep settings and logs in DIR (default: $XDG_DATA_HOME/webfling)",
                 &Options::dataDir),
+      ChoiceValue("--variant", "normal|annoying", "game variant (default normal)", &Options::variant,
+                  {"normal", "annoying"}),
+      IntValue("--level", "N", "start at level N (zero-based), overriding the saved progress", &Options::level, 0,
+               100000),
+      ChoiceValue("--scene", "NAME", "start scene: splash (default), game or prototype", &Options::scene,
+                  {"splash", "game", "prototype"}),
+      Flag("--autoplay", "a bot plays: shoots heads, grabs and flings, taps through panels and ads",
+           &Options::autoplay),
+      IntValue("--levels", "K", "stop after K finished levels", &Options::levels, 1, 1000000),
+      PathValue("--record", "FILE", "record the input of every frame to FILE", &Options::record),
+      PathValue("--replay", "FILE", "replay input recorded with --record", &Options::replay),
+      PathValue("--screenshot", "FILE", "write a PNG of the frame at --at seconds to FILE, then exit",
+                &Options::screenshot),
+      FloatValue("--at", "S", "when to take the screenshot (default 1)", &Options::screenshotAt, 0, 1e6),
+      SimValue("--sim", "KEY=VALUE", "set a simulated-service value (repeatable; see assets/sim/services.json)"),
+      PathValue("--remote-config", "FILE", "serve remote configuration values from a JSON file",
+                &Options::remoteConfig),
+      {"--validate-levels", "[DIR]", "check every level file (of DIR, default the shipped ones) and exit", true,
+       [](Options& o, std::string_view v) {
+         o.validateLevels = true;
+         o.validateLevelsDir = std::filesystem::path(std::string(v));
+         return std::string();
+       }},
   };
   return table;
 }
@@ -115,6 +179,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
       if (inlineValue) return UsageError("option '" + std::string(name) + "' takes no value");
     } else if (inlineValue) {
       value = *inlineValue;
+    } else if (spec->optionalValue) {
+      if (i + 1 < args.size() && args[i + 1].substr(0, 2) != "--") value = args[++i];
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
@@ -133,6 +199,11 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
       return result;
     }
   }
+  if (!options.record.empty() && !options.replay.empty())
+    return UsageError("options '--record' and '--replay' cannot be used together");
+  if (options.screenshotAt && options.screenshot.empty())
+    return UsageError("option '--at' needs '--screenshot FILE'");
+  if (options.frames && options.seconds) return UsageError("options '--frames' and '--seconds' cannot be used together");
   result.run = true;
   return result;
 }

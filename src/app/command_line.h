@@ -26,12 +26,36 @@ struct Options {
   std::optional<int> frames;
   // Empty: the default data directory (see DefaultDataDir).
   std::filesystem::path dataDir;
+  // Seconds of game-clock frames to run (1/60 s each), as an alternative to --frames.
+  std::optional<float> seconds;
+  // The scene to start in: "splash" (the normal start), "game" or "prototype".
+  std::string scene = "splash";
+  // "normal" or "annoying".
+  std::string variant = "normal";
+  // Zero-based level to start at (overrides the stored one).
+  std::optional<int> level;
+  // A bot plays: aims at heads, grabs and flings, taps through panels, watches simulated ads.
+  bool autoplay = false;
+  // Stop after this many finished levels.
+  std::optional<int> levels;
+  std::filesystem::path record;
+  std::filesystem::path replay;
+  std::filesystem::path screenshot;
+  std::optional<float> screenshotAt;
+  // Simulated services: KEY=VALUE overrides, in order.
+  std::vector<std::string> sim;
+  std::filesystem::path remoteConfig;
+  // Check the level files (of `validateLevelsDir`, or the shipped ones) and exit.
+  bool validateLevels = false;
+  std::filesystem::path validateLevelsDir;
 };
 
 struct OptionSpec {
   std::string_view name;       // "--frames"
   std::string_view valueName;  // "N"; empty for a switch
   std::string_view help;
+  // The value may be left out (then `apply` gets an empty value).
+  bool optionalValue = false;
   // Stores the value (empty for a switch). Returns what is wrong with the value, or "".
   std::function<std::string(Options&, std::string_view value)> apply;
 };

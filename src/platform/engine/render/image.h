@@ -29,5 +29,7 @@ Rgba8 GetPixel(const Rgba8Image& image, int x, int y);
 
 // Writes a PNG (top row first, as image viewers expect). False, after logging why, on failure.
 bool SavePng(const Rgba8Image& image, const std::string& path);
+// Reads a PNG into bottom-to-top rows. False, after logging why, when the file is missing or not a PNG.
+bool LoadPng(const std::string& path, Rgba8Image& out);
 
 }  // namespace engine

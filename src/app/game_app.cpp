@@ -1,0 +1,185 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/scenes.h"
+#include "platform/engine/anim/animation_system.h"
+#include "platform/engine/audio/audio_system.h"
+#include "platform/engine/core/resources.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/input/game_actions.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_recording.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/physics/physics_world.h"
+#include "platform/engine/render/renderer.h"
+#include "platform/engine/render/screen.h"
+#include "platform/engine/sdl/sdl_audio.h"
+#include "platform/engine/sdl/sdl_input.h"
+#include "platform/engine/sdl/window.h"
+#include "platform/engine/store/prefs.h"
+#include "platform/engine/store/settings_store.h"
+#include "platform/engine/store/store_system.h"
+#include "platform/engine/tween/tween_system.h"
+#include "platform/engine/ui/ui_input_bridge.h"
+#include "platform/engine/ui/ui_system.h"
+
+#ifndef WEBFLING_ASSET_DIR
+#define WEBFLING_ASSET_DIR "assets"
+#endif
+
+namespace app {
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+volatile std::sig_atomic_t gQuit = 0;
+void OnQuitSignal(int) { gQuit = 1; }
+
+// Hands the interface's quads to the renderer once per frame, at the screen's current size.
+class InterfaceToRenderer final : public engine::System {
+ public:
+  void OnRender(engine::World& world) override {
+    auto* ui = world.GetSystem<engine::UiSystem>();
+    auto* renderer = world.GetSystem<engine::Renderer>();
+    if (!ui || !renderer) return;
+    int w = engine::Screen::width(), h = engine::Screen::height();
+    ui->SetScreenSize(w, h);
+    const engine::DrawList2D& list = ui->FrameList(w, h);
+    engine::DrawList2D& out = renderer->uiDrawList();
+    out.Reserve(list.quads().size());
+    for (const engine::Quad2D& q : list.quads()) out.Add(q);
+  }
+};
+
+}  // namespace
+
+std::filesystem::path AssetDir() {
+  if (const char* env = std::getenv("WEBFLING_ASSETS"); env && *env) return env;
+  return WEBFLING_ASSET_DIR;
+}
+
+void AddEngineSystems(engine::World& world, bool headless) {
+  engine::InputSystem& input = world.AddSystem<engine::InputSystem>();
+  engine::AddGameActions(input);
+  world.AddSystem<engine::PhysicsWorld>();
+  world.AddSystem<engine::TweenSystem>();
+  world.AddSystem<engine::AnimationSystem>();
+  world.AddSystem<engine::UiSystem>(world);
+  world.AddSystem<engine::UiInputBridge>();
+  std::unique_ptr<engine::AudioBackend> audio;
+  if (!headless) audio = std::make_unique<engine::SdlAudioBackend>();
+  world.AddSystem<engine::AudioSystem>(std::move(audio));
+  world.AddSystem<engine::StoreSystem>();
+}
+
+int RunGame(const Options& options, const std::filesystem::path& dataDir) {
+  engine::Resources::SetRoot(AssetDir());
+  auto logFile = std::make_shared<engine::FileSink>((dataDir / "webfling.log").string());
+  engine::LogSinkId logFileId = engine::Log::AddSink(logFile);
+
+  engine::SettingsStore store;
+  store.Open((dataDir / "settings.db").string());
+  engine::Prefs::Use(&store);
+
+  // The window outlives the world: the renderer's GL objects live in its context.
+  engine::Window window;
+  const bool wantPixels = !options.screenshot.empty();
+  bool windowOpen = false;
+  if (!options.headless || wantPixels) {
+    engine::WindowOptions wo;
+    wo.headless = options.headless;
+    windowOpen = window.Open(wo);
+    if (!windowOpen && !options.headless) engine::Log::Warning("no window could be opened; running without one");
+  }
+
+  int exitCode = kExitOk;
+  {
+    engine::World world;
+    AddEngineSystems(world, options.headless);
+    world.AddSystem<InterfaceToRenderer>();
+    engine::RendererOptions ro;
+    ro.surface = windowOpen ? &window : nullptr;
+    ro.forceNull = options.headless && !wantPixels;
+    engine::Renderer& renderer = world.AddSystem<engine::Renderer>(ro);
+    engine::InputSystem& input = *world.GetSystem<engine::InputSystem>();
+    engine::SdlInput sdlInput(input);
+
+    std::shared_ptr<const engine::InputRecording> replay;
+    if (!options.replay.empty()) {
+      std::string why;
+      auto recording = engine::InputRecording::Load(options.replay, &why);
+      if (!recording) {
+        engine::Log::Error("cannot replay '" + options.replay.string() + "': " + why);
+        return kExitFailure;
+      }
+      replay = std::make_shared<const engine::InputRecording>(std::move(*recording));
+      input.StartReplay(replay);
+    }
+    std::shared_ptr<engine::InputRecordWriter> recorder;
+    if (!options.record.empty()) {
+      recorder = std::make_shared<engine::InputRecordWriter>(options.record);
+      if (!recorder->ok()) {
+        engine::Log::Error("cannot record to '" + options.record.string() + "': " + recorder->error());
+        return kExitFailure;
+      }
+      input.StartRecording([recorder](const engine::InputFrame& f) { recorder->Write(f); });
+    }
+
+    GameSession session(world, options);
+    RegisterScenes(world, session);
+    world.LoadScene(options.scene);
+
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+
+    std::optional<long long> frameLimit;
+    if (options.frames) frameLimit = *options.frames;
+    if (options.seconds) frameLimit = static_cast<long long>(*options.seconds / kFixedFrame + 0.5f);
+    const float shotAt = options.screenshotAt.value_or(1.0f);
+    const bool fixedStep = options.headless || !options.replay.empty() || !options.record.empty();
+
+    auto last = std::chrono::steady_clock::now();
+    for (long long frame = 0; !gQuit && (!frameLimit || frame < *frameLimit); ++frame) {
+      if (windowOpen) {
+        bool keepGoing = window.PumpEvents([&](const SDL_Event& e) {
+          sdlInput.Handle(e, engine::SdlWindowSize{window.width(), window.height(), engine::Screen::width(),
+                                                   engine::Screen::height()});
+        });
+        if (!keepGoing) break;
+        sdlInput.ApplyCursorState();
+      }
+      float dt = replay ? replay->FrameTime(frame, kFixedFrame) : kFixedFrame;
+      if (!fixedStep) {
+        auto now = std::chrono::steady_clock::now();
+        dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+        last = now;
+      }
+      world.Step(dt);
+      if (wantPixels && world.time().unscaledTime() + 1e-6 >= shotAt) {
+        world.Step(dt);  // the frame shown last is the one read back
+        if (!renderer.SaveScreenshotPng(options.screenshot.string())) {
+          engine::Log::Error("screenshot: could not write '" + options.screenshot.string() + "'");
+          exitCode = kExitFailure;
+        } else {
+          engine::Log::Info("screenshot written to " + options.screenshot.string());
+        }
+        break;
+      }
+      if (session.finished()) break;
+      if (windowOpen && !options.headless) window.LimitFrameRate(60);
+    }
+    exitCode = exitCode == kExitOk ? session.exitCode() : exitCode;
+    store.Save();
+  }
+  engine::Prefs::Use(nullptr);
+  engine::Log::RemoveSink(logFileId);
+  return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// The running game: window, engine systems, simulated services, scenes and the frame loop, composed
+// from the command-line options.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "app/command_line.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// Where the game's data files are: $WEBFLING_ASSETS, else the source tree's assets folder.
+std::filesystem::path AssetDir();
+
+// Runs the game until its frames, seconds, levels or screenshot are done, or the window closes.
+int RunGame(const Options& options, const std::filesystem::path& dataDir);
+
+// Every system the game's scenes expect, in frame order. `headless` picks silent audio.
+void AddEngineSystems(engine::World& world, bool headless);
+
+}  // namespace app

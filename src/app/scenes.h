@@ -1,0 +1,43 @@
+// The game's scenes and what one run of the game is after (levels to finish, the bot), shared by
+// the scene builders and the frame loop.
+#pragma once
+
+#include "app/command_line.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class GameSession {
+ public:
+  GameSession(engine::World& world, const Options& options) : world_(world), options_(options) {}
+
+  const Options& options() const { return options_; }
+  engine::World& world() { return world_; }
+
+  // Counted by the game flow when a level ends; with --levels K the run stops after K.
+  void LevelFinished(bool won);
+  int levelsWon() const { return won_; }
+  int levelsLost() const { return lost_; }
+  bool finished() const { return finished_; }
+  int exitCode() const { return exitCode_; }
+  void Finish(int exitCode = kExitOk) {
+    finished_ = true;
+    exitCode_ = exitCode;
+  }
+
+ private:
+  engine::World& world_;
+  Options options_;
+  int won_ = 0;
+  int lost_ = 0;
+  bool finished_ = false;
+  int exitCode_ = kExitOk;
+};
+
+// Registers "splash" (build index 0), "game" (1) and "prototype" (2).
+void RegisterScenes(engine::World& world, GameSession& session);
+
+}  // namespace app

@@ -1,0 +1,81 @@
+// The executable as a player or CI starts it: headless runs, screenshots, bad flags.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/engine/render/image.h"
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string output;
+};
+
+RunResult Exec(const std::string& args, const std::string& prefix = "") {
+  std::string command = prefix + "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::filesystem::path TempDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / (std::string("webfling_run_") + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// A screenshot of a real scene has many colours; a blank or failed frame has one or two.
+int DistinctColours(const std::string& png) {
+  engine::Rgba8Image image;
+  if (!engine::LoadPng(png, image)) return 0;
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4 * 7)
+    colours.insert(image.pixels[i] | image.pixels[i + 1] << 8 | image.pixels[i + 2] << 16);
+  return static_cast<int>(colours.size());
+}
+
+TEST(Executable, HeadlessFramesExitCleanly) {
+  auto dir = TempDir("frames");
+  RunResult r = Exec("--headless --frames 120 --data-dir '" + dir.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.db"));
+}
+
+TEST(Executable, HeadlessScreenshotHasContent) {
+  auto dir = TempDir("shot");
+  auto png = (dir / "shot.png").string();
+  RunResult r = Exec("--headless --screenshot '" + png + "' --at 1 --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_GT(DistinctColours(png), 8) << r.output;
+}
+
+TEST(Executable, WindowScreenshotUnderXvfb) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  auto dir = TempDir("xshot");
+  auto png = (dir / "shot.png").string();
+  RunResult r = Exec("--screenshot '" + png + "' --at 1 --data-dir '" + dir.string() + "'",
+               "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a ");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("on 'x11'"), std::string::npos) << r.output;
+  EXPECT_GT(DistinctColours(png), 8) << r.output;
+}
+
+TEST(Executable, BadFlagsAreUsageErrors) {
+  for (const char* args : {"--bogus", "--frames ten", "--variant silly", "--at 2", "--sim novalue",
+                           "--record a --replay b"}) {
+    RunResult r = Exec(args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find("Usage:"), std::string::npos) << args;
+  }
+}
+
+}  // namespace
