@@ -69,9 +69,6 @@ class AdNetworkAdmob final : public AdNetworkBase {
   void DropAppOpenAd();
   // The unit for a format: the ads manager's, or its published test unit in test mode; empty: none.
   std::string ChooseUnit(AdFormat format) const;
-  // Queues `fn` for the main thread, where it runs only while this adapter is alive.
-  template <class F>
-  void Queue(F fn);
 
   std::shared_ptr<sdk::DirectAds> sdk_;
   SdkThreadGuard<AdNetworkAdmob> guard_{this};

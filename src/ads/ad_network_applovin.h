@@ -18,6 +18,7 @@
 #include "platform/sdk/mediation_ads.h"
 
 class AdNetworkAdmob;
+class AdsManager;
 
 class AdNetworkAppLovin final : public AdNetworkBase {
  public:
@@ -82,9 +83,11 @@ class AdNetworkAppLovin final : public AdNetworkBase {
   // The SDK as it was installed when this adapter started; kept alive while listeners are subscribed.
   std::shared_ptr<sdk::MediationAds> sdk_;
   // Each entry removes one listener.
-  std::vector<std::function<void()>> bannerSubs_, mrecSubs_, fullScreenSubs_, lifecycleSubs_,
-      appOpenLoadedSub_;
-  // The direct adapter's collapsible flag, read from the SDK's thread.
+  std::vector<std::function<void()>> bannerSubs_, mrecSubs_, fullScreenSubs_, lifecycleSubs_;
+  std::atomic<sdk::SubscriptionId> appOpenLoadedId_{0};
+  // The ads manager (app-open timer, application state) and the direct adapter (its collapsible
+  // flag), as the SDK's thread reaches them.
+  std::optional<SdkThreadGuard<AdsManager>::Handle> manager_;
   std::optional<SdkThreadGuard<AdNetworkAdmob>::Handle> admob_;
   SdkThreadGuard<AdNetworkAppLovin> guard_{this};
 };

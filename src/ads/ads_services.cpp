@@ -1,49 +1,58 @@
 #include "ads/ads_services.h"
 
-#include "ads/ads_links.h"
-#include "platform/android/android_bridge.h"
-#include "platform/engine/log/log.h"
-#include "platform/engine/store/prefs.h"
+#include "services/analytics_manager.h"
+#include "services/consent_manager.h"
+#include "services/firebase_manager.h"
+#include "services/in_app_review_manager.h"
+#include "services/internet_panel_manager.h"
+#include "services/mobile_toast.h"
 
 namespace ads_services {
-namespace {
-std::string& Placement() {
-  static std::string placement = "none";
-  return placement;
-}
-}  // namespace
 
 void SetPlacementName(const std::string& placement) {
-  Placement() = placement;
+  AnalyticsManager::PlacementName = placement;
 }
 std::string PlacementName() {
-  return Placement();
+  return AnalyticsManager::PlacementName;
 }
 void ReportCustomEvent(AnalyticsType type, const std::vector<std::string>& data) {
-  if (AdsServicesLink::ReportCustomEvent) AdsServicesLink::ReportCustomEvent(type, data);
+  AnalyticsManager::ReportCustomEvent(type, data);
 }
-void ReportRevenue_Applovin(const sdk::MaxAdInfo&, AdFormat) {}
-void ReportRevenue_Admob(const sdk::AdValue&, const AdImpressionData&) {}
-void FirebaseInitialize() {}
-void FirebaseUpdateConsentStatus() {}
-void GatherConsent() {}
+void ReportRevenue_Applovin(const sdk::MaxAdInfo& maxAd, AdFormat format) {
+  AnalyticsManager::ReportRevenue_Applovin(maxAd, format);
+}
+void ReportRevenue_Admob(const sdk::AdValue& admobAd, const AdImpressionData& data) {
+  AnalyticsManager::ReportRevenue_Admob(admobAd, data);
+}
+void FirebaseInitialize() {
+  FirebaseManager::Initialize();
+}
+void FirebaseUpdateConsentStatus() {
+  FirebaseManager::UpdateConsentStatus();
+}
+void GatherConsent() {
+  ConsentManager::GatherConsent();
+}
 bool isEurArea() {
-  return engine::Prefs::GetInt("Consent_isEurArea", 0) == 1;
+  return ConsentManager::isEurArea();
 }
 bool isPersonalized() {
-  return engine::Prefs::GetInt("Consent_isPersonalized", 0) == 1;
+  return ConsentManager::isPersonalized();
 }
-void InternetPanelInitialize(InternetPanelManager*) {}
-void InternetPanelHide(InternetPanelManager*, bool) {}
-void InAppReviewInitialize(InAppReviewManager*) {}
-void InAppReviewShowFakePanel(InAppReviewManager*) {}
+void InternetPanelInitialize(InternetPanelManager* panel) {
+  if (panel) panel->Initialize();
+}
+void InternetPanelHide(InternetPanelManager* panel, bool internetStatus) {
+  if (panel) panel->Hide(internetStatus);
+}
+void InAppReviewInitialize(InAppReviewManager* review) {
+  if (review) review->Initialize();
+}
+void InAppReviewShowFakePanel(InAppReviewManager* review) {
+  if (review) review->ShowFakePanel();
+}
 void ShowToast(const std::string& message, bool isLong) {
-  if (AdsServicesLink::ShowToast) {
-    AdsServicesLink::ShowToast(message, isLong);
-  } else if (android::AndroidBridge* bridge = android::Bridge::Current()) {
-    if (auto result = bridge->ShowToast(message, isLong); !result)
-      engine::Log::Error("Toast failed: " + result.error);
-  }
+  MobileToast::Show(message, isLong);
 }
 
 }  // namespace ads_services

@@ -23,9 +23,9 @@ struct PrototypeConfig {
   float fovFollowRate = 4;
   // Thrower.
   int totalThrows = 30;
-  float throwCooldown = 0.35f;
-  float throwForce = 12;
-  float throwUpwardForce = 1.5f;
+  float throwCooldown = 0.6f;
+  float throwForce = 6;
+  float throwUpwardForce = 0.6f;
   float grapplingCd = 0.3f;
   // Seconds a thrown ball stays in the arena.
   float thrownLifetime = 8;
@@ -33,8 +33,8 @@ struct PrototypeConfig {
   float thrownRadius = 0.15f;
   // Grappling gun.
   float grappleDistance = 60;
-  float grappleSpring = 45;
-  float grappleDamper = 7;
+  float grappleSpring = 4500;
+  float grappleDamper = 700;
   float gunRotationSpeed = 8;
   // Player body.
   float playerMass = 70;

@@ -9,7 +9,7 @@
 #include "player/camera_shake.h"
 #include "web/object_pooler_custom.h"
 #include "platform/engine/physics/rigidbody.h"
-//LINK #include "platform/engine/render/particle_system.h"
+#include "platform/engine/render/particle_system.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ void BasicMovement::Die() {
     HeadController::LookAt(transform().position());
   }
   if (LightningOn()) {
-    //LINK if (mainController && mainController->currentEffect) mainController->currentEffect->Play();
+    if (mainController && mainController->currentEffect) mainController->currentEffect->Play();
     if (animator) animator->SetTrigger(body_anim::kCurrent);
     Invoke("DeadState", currentDeathDelay, [this] { DeadState(); });
     return;
@@ -119,7 +119,7 @@ void BasicMovement::Die() {
 void BasicMovement::DeadState() {
   engine::Log::Info("Flow : Basic Movement : Dead State");
   Enemy* enemy = mainController.get();
-  //LINK if (enemy && enemy->currentEffect) enemy->currentEffect->Stop();
+  if (enemy && enemy->currentEffect) enemy->currentEffect->Stop();
   if (enemy) enemy->StopFocus();
   isDead = true;
   if (enemy) enemy->SwitchTutorialHint(false);

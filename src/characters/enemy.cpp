@@ -11,8 +11,8 @@
 #include "player/focus_on_object.h"
 #include "player/player_controller.h"
 #include "web/grapple_base.h"
-//LINK #include "platform/engine/render/mesh_renderer.h"
-//LINK #include "platform/engine/render/particle_system.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/render/particle_system.h"
 #include "ui/sfx_controller.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
@@ -26,8 +26,8 @@ void BodyType::Activate(int skinIndex, engine::Ref<BasicMovement>& movementContr
   }
   for (int i = 0; i < static_cast<int>(_skins.size()); ++i)
     if (_skins[i]) _skins[i]->SetActive(i == skinIndex);
-  //LINK if (skinIndex < static_cast<int>(_skins.size()) && _skins[skinIndex]) bodyRenderer = _skins[skinIndex]->GetComponent<engine::MeshRenderer>();
-  (void)bodyRenderer;
+  if (skinIndex < static_cast<int>(_skins.size()) && _skins[static_cast<std::size_t>(skinIndex)])
+    bodyRenderer = _skins[static_cast<std::size_t>(skinIndex)]->GetComponentInChildren<engine::MeshRenderer>(true);
 }
 
 void BodyType::Deactivate() {
@@ -62,7 +62,7 @@ void Enemy::OnAttackEvent() {
   if (gameManager && gameManager->isLightPowerUpOn) {
     if (movementController && movementController->animator)
       movementController->animator->SetTrigger(body_anim::kCurrent);
-    //LINK if (currentEffect) currentEffect->Play();
+    if (currentEffect) currentEffect->Play();
     Invoke("CurrentDeath", currentDeathDelay, [this] { CurrentDeath(); });
     engine::Log::Info("Shock On");
     return;
@@ -75,7 +75,7 @@ void Enemy::OnAttackEvent() {
 
 void Enemy::CurrentDeath() {
   if (movementController) movementController->Die();
-  //LINK if (currentEffect) currentEffect->Stop();
+  if (currentEffect) currentEffect->Stop();
 }
 
 void Enemy::OnDeathEvent() {
@@ -116,7 +116,16 @@ void Enemy::ChangeExpressions(expression tempExpression) {
 }
 
 void Enemy::ChangeBodyColor() {
-  //LINK greyscale through property blocks
+  // Through each renderer's own block, so the grey body still draws with the others of its colour.
+  const auto grey = [](engine::MeshRenderer* renderer) {
+    if (!renderer) return;
+    engine::PropertyBlock block;
+    renderer->GetPropertyBlock(block);
+    block.SetInt("_ToggleGrayScale", 1);
+    renderer->SetPropertyBlock(block);
+  };
+  grey(bodyRenderer.get());
+  for (auto& renderer : bodyPartRenderers) grey(renderer.get());
 }
 
 void Enemy::HitSound() {

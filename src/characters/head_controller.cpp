@@ -4,7 +4,7 @@
 
 #include "platform/engine/anim/animator.h"
 #include "platform/engine/core/game_object.h"
-//LINK #include "platform/engine/render/camera.h"
+#include "platform/engine/render/camera.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void HeadController::OnDestroy() {
 void HeadController::OnStart() { StartRoutine(FollowCamera()); }
 
 engine::Routine HeadController::FollowCamera() {
-  //LINK if (engine::Camera* cam = engine::Camera::main()) _cam = &cam->gameObject();
+  if (engine::Camera* cam = engine::Camera::main()) _cam = &cam->gameObject();
   if (_cam) _target = _cam->transform().position();
   co_await engine::NextFrame{};
   if (_cam) _target = _cam->transform().position();

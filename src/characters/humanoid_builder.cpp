@@ -1,9 +1,12 @@
 #include "characters/humanoid_builder.h"
 
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "characters/basic_movement.h"
 #include "characters/character_config.h"
+#include "characters/character_faces.h"
 #include "characters/ground_sensor.h"
 #include "characters/head_controller.h"
 #include "characters/hostage.h"
@@ -19,6 +22,11 @@
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/ragdoll.h"
 #include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/render/image.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/render/particle_system.h"
 #include "player/focus_on_object.h"
 #include "ui/tutorial.h"
 #include "web/grabbable_ragdoll_part.h"
@@ -26,6 +34,7 @@
 namespace {
 
 using engine::RagdollPart;
+using engine::Vec3;
 
 // The animation skeleton's name for each ragdoll part (the trunk part turns where the spine does).
 constexpr std::string_view kPartBones[engine::kRagdollPartCount] = {
@@ -82,6 +91,174 @@ void BuildSkeletonBody(engine::World& world, engine::Transform* parent, Humanoid
   if (engine::Transform* chest = skeleton[engine::HumanBone::Chest]) h.aimPoint = &Child(chest->gameObject(), "Aim", {0, 0.1f, 0});
 }
 
+// ---- Dressing ----
+
+enum class Role { skin, shirt, trousers, accent };
+
+struct Piece {
+  std::string_view bone;
+  engine::PrimitiveType primitive;
+  Vec3 center;
+  // Size of the shape (a capsule: diameter, length, diameter; a sphere or box: its extents).
+  Vec3 size;
+  Role role;
+  // Limbs and the trunk fill out with the build; heads, hands and feet do not.
+  bool bulky;
+  Vec3 euler{0};
+};
+
+// The reference figure of 1.8 m; a primitive capsule is 1 wide and 2 long, so its length scale is half
+// the length.
+const Piece kPieces[] = {
+    {engine::bones::kHips, engine::PrimitiveType::Capsule, {0, 0, 0}, {0.24f, 0.34f, 0.24f}, Role::trousers, true, {0, 0, 90}},
+    {engine::bones::kSpine, engine::PrimitiveType::Capsule, {0, 0.22f, 0}, {0.32f, 0.52f, 0.25f}, Role::shirt, true},
+    {engine::bones::kHead, engine::PrimitiveType::Sphere, {0, 0.12f, 0}, {0.22f, 0.26f, 0.22f}, Role::skin, false},
+    {engine::bones::kUpperArmL, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.1f, 0.32f, 0.1f}, Role::shirt, true},
+    {engine::bones::kUpperArmR, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.1f, 0.32f, 0.1f}, Role::shirt, true},
+    {engine::bones::kLowerArmL, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.09f, 0.3f, 0.09f}, Role::skin, true},
+    {engine::bones::kLowerArmR, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.09f, 0.3f, 0.09f}, Role::skin, true},
+    {engine::bones::kHandL, engine::PrimitiveType::Sphere, {0, 0, 0}, {0.09f, 0.1f, 0.09f}, Role::skin, false},
+    {engine::bones::kHandR, engine::PrimitiveType::Sphere, {0, 0, 0}, {0.09f, 0.1f, 0.09f}, Role::skin, false},
+    {engine::bones::kUpperLegL, engine::PrimitiveType::Capsule, {0, -0.22f, 0}, {0.15f, 0.47f, 0.15f}, Role::trousers, true},
+    {engine::bones::kUpperLegR, engine::PrimitiveType::Capsule, {0, -0.22f, 0}, {0.15f, 0.47f, 0.15f}, Role::trousers, true},
+    {engine::bones::kLowerLegL, engine::PrimitiveType::Capsule, {0, -0.23f, 0}, {0.12f, 0.46f, 0.12f}, Role::trousers, true},
+    {engine::bones::kLowerLegR, engine::PrimitiveType::Capsule, {0, -0.23f, 0}, {0.12f, 0.46f, 0.12f}, Role::trousers, true},
+    {engine::bones::kFootL, engine::PrimitiveType::Box, {0, -0.01f, 0.05f}, {0.1f, 0.06f, 0.22f}, Role::accent, false},
+    {engine::bones::kFootR, engine::PrimitiveType::Box, {0, -0.01f, 0.05f}, {0.1f, 0.06f, 0.22f}, Role::accent, false},
+};
+
+// Renderers of one colour share one material, so a crowd draws in a few instanced calls.
+std::shared_ptr<engine::Material> ColourMaterial(engine::Color c) {
+  static std::map<std::uint32_t, std::shared_ptr<engine::Material>> byColour;
+  const engine::Rgba8 key8 = engine::ToRgba8(c);
+  const std::uint32_t key = (std::uint32_t{key8.r} << 24) | (std::uint32_t{key8.g} << 16) | (std::uint32_t{key8.b} << 8) | key8.a;
+  auto& m = byColour[key];
+  if (!m) {
+    m = std::make_shared<engine::Material>(engine::ShaderKind::Lit, c);
+    m->name = "Character";
+  }
+  return m;
+}
+
+engine::Color ColourOf(const SkinScheme& skin, Role role) {
+  switch (role) {
+    case Role::skin: return skin.skin;
+    case Role::shirt: return skin.shirt;
+    case Role::trousers: return skin.trousers;
+    case Role::accent: return skin.accent;
+  }
+  return skin.skin;
+}
+
+engine::MeshRenderer& Shape(engine::GameObject& on, std::string name, engine::PrimitiveType primitive, Vec3 center,
+                            Vec3 size, Vec3 euler, engine::Color colour) {
+  engine::GameObject& o = Child(on, std::move(name), center);
+  o.transform().SetLocalRotation(engine::Euler(euler));
+  o.transform().SetLocalScale(primitive == engine::PrimitiveType::Capsule ? Vec3(size.x, size.y * 0.5f, size.z) : size);
+  return o.AddComponent<engine::MeshRenderer>(primitive, ColourMaterial(colour));
+}
+
+engine::GameObject* Bone(engine::GameObject& body, std::string_view name) {
+  std::vector<engine::Transform*> stack{&body.transform()};
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    if (t->gameObject().name() == name) return &t->gameObject();
+    for (engine::Transform* c : t->children()) stack.push_back(c);
+  }
+  return nullptr;
+}
+
+void AddAttachment(engine::GameObject& head, engine::GameObject* trunk, AttachmentKind kind, float s, engine::Color c) {
+  using P = engine::PrimitiveType;
+  switch (kind) {
+    case AttachmentKind::none: return;
+    case AttachmentKind::cap:
+      Shape(head, "Cap", P::Cylinder, Vec3(0, 0.235f, 0) * s, Vec3(0.23f, 0.04f, 0.23f) * s, {}, c);
+      Shape(head, "Cap Brim", P::Box, Vec3(0, 0.22f, 0.12f) * s, Vec3(0.2f, 0.015f, 0.12f) * s, {}, c);
+      return;
+    case AttachmentKind::helmet:
+      Shape(head, "Helmet", P::Sphere, Vec3(0, 0.2f, -0.01f) * s, Vec3(0.27f, 0.2f, 0.27f) * s, {}, c);
+      return;
+    case AttachmentKind::horns:
+      Shape(head, "Horn L", P::Cone, Vec3(-0.08f, 0.25f, 0) * s, Vec3(0.05f, 0.13f, 0.05f) * s, {0, 0, 25}, c);
+      Shape(head, "Horn R", P::Cone, Vec3(0.08f, 0.25f, 0) * s, Vec3(0.05f, 0.13f, 0.05f) * s, {0, 0, -25}, c);
+      return;
+    case AttachmentKind::mask:
+      Shape(head, "Headband", P::Cylinder, Vec3(0, 0.19f, 0) * s, Vec3(0.225f, 0.035f, 0.225f) * s, {}, c);
+      Shape(head, "Headband Tail", P::Box, Vec3(0.03f, 0.17f, -0.14f) * s, Vec3(0.03f, 0.015f, 0.1f) * s, {20, 0, 30}, c);
+      return;
+    case AttachmentKind::backpack:
+      if (trunk) Shape(*trunk, "Backpack", P::Box, Vec3(0, 0.26f, -0.17f) * s, Vec3(0.26f, 0.3f, 0.12f) * s, {}, c);
+      return;
+    case AttachmentKind::crown:
+      Shape(head, "Crown", P::Cylinder, Vec3(0, 0.25f, 0) * s, Vec3(0.17f, 0.05f, 0.17f) * s, {}, c);
+      for (int i = 0; i < 4; ++i) {
+        const float a = 1.5708f * i;
+        Shape(head, "Crown Point", P::Cone, Vec3(0.065f * std::sin(a), 0.3f, 0.065f * std::cos(a)) * s,
+              Vec3(0.035f, 0.06f, 0.035f) * s, {}, c);
+      }
+      return;
+  }
+}
+
+void Dress(Humanoid& h, const HumanoidDef& def, float s) {
+  const CharacterConfig& config = CharacterConfig::Current();
+  const BodyTypeLook& look = LookOf(def.type);
+  const SkinScheme& skin = def.hostage ? config.hostageSkin
+                                       : look.skins[def.skin >= 0 && def.skin < static_cast<int>(look.skins.size())
+                                                        ? static_cast<std::size_t>(def.skin)
+                                                        : 0];
+  const float bulk = def.hostage ? 1.0f : look.bulk;
+  engine::GameObject& body = *h.body;
+  for (const Piece& piece : kPieces) {
+    engine::GameObject* bone = Bone(body, piece.bone);
+    if (!bone) continue;
+    Vec3 size = piece.size * s;
+    if (piece.bulky) size.x *= bulk, size.z *= bulk;
+    engine::MeshRenderer& r =
+        Shape(*bone, "Mesh", piece.primitive, piece.center * s, size, piece.euler, ColourOf(skin, piece.role));
+    // The trunk first: it is the body's main renderer.
+    if (piece.bone == engine::bones::kSpine)
+      h.renderers.insert(h.renderers.begin(), &r);
+    else
+      h.renderers.emplace_back(&r);
+  }
+  if (h.head) {
+    const FaceKind enemyFaces[] = {FaceKind::idle, FaceKind::hit, FaceKind::dead};
+    const FaceKind hostageFaces[] = {FaceKind::sad, FaceKind::happy};
+    const int count = def.hostage ? 2 : 3;
+    for (int i = 0; i < count; ++i) {
+      const FaceKind kind = def.hostage ? hostageFaces[i] : enemyFaces[i];
+      engine::GameObject& face = Child(*h.head, "Face", Vec3(0, 0.13f, 0.112f) * s);
+      face.transform().SetLocalRotation(engine::Euler(0, 180, 0));
+      face.transform().SetLocalScale(Vec3(0.17f * s, 0.17f * s, 1));
+      face.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Quad, FaceMaterial(kind));
+      face.SetActive(i == 0);
+      h.faces[static_cast<std::size_t>(i)] = &face;
+    }
+    if (!def.hostage) AddAttachment(*h.head, Bone(body, engine::bones::kSpine), look.attachment, s, skin.accent);
+  }
+  if (!def.hostage) {
+    engine::GameObject* trunk = Bone(body, engine::bones::kSpine);
+    engine::GameObject& spark = Child(trunk ? *trunk : body, "Current", Vec3(0, 0.2f, 0) * s);
+    engine::ParticleSystem& ps = spark.AddComponent<engine::ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.looping = true;
+    ps.duration = 1;
+    ps.rateOverTime = 90;
+    ps.shape = engine::ParticleShape::Sphere;
+    ps.shapeRadius = 0.45f * s;
+    ps.startSpeed = {0.5f, 2.0f};
+    ps.startLifetime = {0.1f, 0.3f};
+    ps.startSize = {0.03f, 0.08f};
+    ps.startColor = {0.55f, 0.9f, 1, 1};
+    ps.startColor2 = {1, 1, 1, 1};
+    ps.maxParticles = 120;
+    h.electricEffect = &spark;
+  }
+}
+
 }  // namespace
 
 Humanoid BuildHumanoid(engine::World& world, engine::Transform* parent, const HumanoidDef& def) {
@@ -94,6 +271,7 @@ Humanoid BuildHumanoid(engine::World& world, engine::Transform* parent, const Hu
   h.animator = &body.AddComponent<engine::Animator>(def.hostage ? HostageAnimatorController()
                                                                  : EnemyAnimatorController(def.moveSpeed));
   h.animator->applyRootMotion = !def.hostage;
+  Dress(h, def, def.hostage ? 1.0f : LookOf(def.type).height / kReferenceHeight);
   return h;
 }
 
@@ -151,6 +329,7 @@ engine::Ref<Enemy> BuildEnemy(engine::GameObject& parent, const EnemyData& data)
   enemy.health = data.health;
   enemy.movementController = &movement;
   enemy.LookAtTarget = h.aimPoint;
+  if (h.electricEffect) enemy.currentEffect = h.electricEffect->GetComponent<engine::ParticleSystem>();
   enemy.type = def.type;
   for (auto& face : h.faces) enemy.allExpressions.push_back(face);
   if (!h.renderers.empty()) {

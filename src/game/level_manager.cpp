@@ -24,6 +24,7 @@ std::string LevelManager::LevelResourcePath(int level) {
 }
 
 void LevelManager::LoadLevel(int level, GameManager* manager) {
+  RegisterLevelLoaders();
   gameManager = manager;
   level_ = level;
   if (SpawnedLevel) {

@@ -26,7 +26,9 @@ void FixedTouchField::OnEnable() {
   if (Help) Help->SetActive(true);
 }
 
-void FixedTouchField::OnDisable() { Pressed = false; }
+void FixedTouchField::OnDisable() {
+  Pressed = false;
+}
 
 void FixedTouchField::OnStart() {
   temp = {0, 0};

@@ -5,9 +5,9 @@
 #include "game/level_manager.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/render/camera.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "player/focus_panel.h"
-#include "platform/engine/render/camera.h"
 
 namespace {
 

@@ -7,7 +7,11 @@
 #include "platform/engine/anim/humanoid_clips.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/path/path_follower.h"
 #include "platform/engine/render/mesh_renderer.h"
+#include "player/player_config.h"
+#include "player/player_controller.h"
+#include "player/waypoints_handler.h"
 
 using engine::HumanBone;
 using engine::Vec3;
@@ -39,7 +43,8 @@ struct Builder {
 
   // A limb segment hanging down from its bone to the next joint.
   void Limb(engine::Transform* bone, const char* name, float length, float width, HeroPaint paint) {
-    if (bone) Part(*bone, name, Shape::Capsule, {0, -length * 0.5f, 0}, {width, length + width, width}, paint);
+    if (bone)
+      Part(*bone, name, Shape::Capsule, {0, -length * 0.5f, 0}, {width, length + width, width}, paint);
   }
 };
 
@@ -72,12 +77,40 @@ std::shared_ptr<const engine::AnimatorController> HeroController() {
 
 std::vector<HeroSkinDef> DefaultHeroSkins() {
   return {
-      {"Crimson", {{0.80f, 0.10f, 0.12f, 1}, {0.12f, 0.24f, 0.72f, 1}, {0.93f, 0.76f, 0.62f, 1}, {0.95f, 0.95f, 0.95f, 1}}},
-      {"Midnight", {{0.13f, 0.13f, 0.16f, 1}, {0.85f, 0.10f, 0.14f, 1}, {0.93f, 0.76f, 0.62f, 1}, {0.95f, 0.95f, 0.95f, 1}}},
-      {"Jade", {{0.10f, 0.62f, 0.38f, 1}, {0.08f, 0.10f, 0.12f, 1}, {0.80f, 0.60f, 0.46f, 1}, {0.95f, 0.95f, 0.60f, 1}}, true},
-      {"Ember", {{0.95f, 0.45f, 0.08f, 1}, {0.25f, 0.10f, 0.05f, 1}, {0.62f, 0.44f, 0.32f, 1}, {1.00f, 0.90f, 0.40f, 1}}},
-      {"Frost", {{0.82f, 0.90f, 0.98f, 1}, {0.20f, 0.50f, 0.90f, 1}, {0.93f, 0.76f, 0.62f, 1}, {0.30f, 0.70f, 1.00f, 1}}, true},
-      {"Gold", {{0.90f, 0.72f, 0.18f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.45f, 0.30f, 0.22f, 1}, {0.20f, 0.90f, 1.00f, 1}}, true, true},
+      {"Crimson",
+       {{0.80f, 0.10f, 0.12f, 1},
+        {0.12f, 0.24f, 0.72f, 1},
+        {0.93f, 0.76f, 0.62f, 1},
+        {0.95f, 0.95f, 0.95f, 1}}},
+      {"Midnight",
+       {{0.13f, 0.13f, 0.16f, 1},
+        {0.85f, 0.10f, 0.14f, 1},
+        {0.93f, 0.76f, 0.62f, 1},
+        {0.95f, 0.95f, 0.95f, 1}}},
+      {"Jade",
+       {{0.10f, 0.62f, 0.38f, 1},
+        {0.08f, 0.10f, 0.12f, 1},
+        {0.80f, 0.60f, 0.46f, 1},
+        {0.95f, 0.95f, 0.60f, 1}},
+       true},
+      {"Ember",
+       {{0.95f, 0.45f, 0.08f, 1},
+        {0.25f, 0.10f, 0.05f, 1},
+        {0.62f, 0.44f, 0.32f, 1},
+        {1.00f, 0.90f, 0.40f, 1}}},
+      {"Frost",
+       {{0.82f, 0.90f, 0.98f, 1},
+        {0.20f, 0.50f, 0.90f, 1},
+        {0.93f, 0.76f, 0.62f, 1},
+        {0.30f, 0.70f, 1.00f, 1}},
+       true},
+      {"Gold",
+       {{0.90f, 0.72f, 0.18f, 1},
+        {0.12f, 0.12f, 0.14f, 1},
+        {0.45f, 0.30f, 0.22f, 1},
+        {0.20f, 0.90f, 1.00f, 1}},
+       true,
+       true},
   };
 }
 
@@ -90,29 +123,36 @@ HeroBody BuildHeroBody(engine::World& world, engine::Transform& root, const std:
   body.skeleton = engine::BuildHumanoidSkeleton(world, model.transform(), p);
   const auto& s = body.skeleton;
 
-  if (auto* t = s[HumanBone::Hips]) b.Part(*t, "Pelvis", Shape::Box, {0, -0.02f, 0}, {0.34f, 0.16f, 0.20f}, HeroPaint::accent);
-  if (auto* t = s[HumanBone::Spine]) b.Part(*t, "Belly", Shape::Box, {0, 0.10f, 0}, {0.30f, 0.22f, 0.18f}, HeroPaint::suit);
+  if (auto* t = s[HumanBone::Hips])
+    b.Part(*t, "Pelvis", Shape::Box, {0, -0.02f, 0}, {0.34f, 0.16f, 0.20f}, HeroPaint::accent);
+  if (auto* t = s[HumanBone::Spine])
+    b.Part(*t, "Belly", Shape::Box, {0, 0.10f, 0}, {0.30f, 0.22f, 0.18f}, HeroPaint::suit);
   if (auto* t = s[HumanBone::Chest]) {
     b.Part(*t, "Torso", Shape::Box, {0, 0.11f, 0}, {0.42f, 0.28f, 0.22f}, HeroPaint::suit);
     b.Part(*t, "Emblem", Shape::Box, {0, 0.13f, 0.112f}, {0.12f, 0.12f, 0.01f}, HeroPaint::accent);
   }
-  if (auto* t = s[HumanBone::Neck]) b.Part(*t, "NeckPart", Shape::Capsule, {0, 0.05f, 0}, {0.10f, 0.12f, 0.10f}, HeroPaint::suit);
+  if (auto* t = s[HumanBone::Neck])
+    b.Part(*t, "NeckPart", Shape::Capsule, {0, 0.05f, 0}, {0.10f, 0.12f, 0.10f}, HeroPaint::suit);
   if (auto* t = s[HumanBone::Head]) {
     b.Part(*t, "Skull", Shape::Sphere, {0, 0.10f, 0}, {0.24f, 0.28f, 0.26f}, HeroPaint::suit);
-    b.Part(*t, "Eye.L", Shape::Box, {-0.055f, 0.12f, 0.122f}, {0.075f, 0.045f, 0.02f}, HeroPaint::eyes, {0, 0, -12});
-    b.Part(*t, "Eye.R", Shape::Box, {0.055f, 0.12f, 0.122f}, {0.075f, 0.045f, 0.02f}, HeroPaint::eyes, {0, 0, 12});
+    b.Part(*t, "Eye.L", Shape::Box, {-0.055f, 0.12f, 0.122f}, {0.075f, 0.045f, 0.02f}, HeroPaint::eyes,
+           {0, 0, -12});
+    b.Part(*t, "Eye.R", Shape::Box, {0.055f, 0.12f, 0.122f}, {0.075f, 0.045f, 0.02f}, HeroPaint::eyes,
+           {0, 0, 12});
   }
   // The right arm is the aiming arm under the hands; the skeleton's own right arm stays bare.
   b.Limb(s[HumanBone::UpperArmL], "UpperArmPart.L", p.upperArm, 0.11f, HeroPaint::suit);
   b.Limb(s[HumanBone::LowerArmL], "LowerArmPart.L", p.lowerArm, 0.095f, HeroPaint::suit);
-  if (auto* t = s[HumanBone::HandL]) b.Part(*t, "Glove.L", Shape::Sphere, {0, -0.05f, 0}, {0.10f, 0.12f, 0.08f}, HeroPaint::accent);
+  if (auto* t = s[HumanBone::HandL])
+    b.Part(*t, "Glove.L", Shape::Sphere, {0, -0.05f, 0}, {0.10f, 0.12f, 0.08f}, HeroPaint::accent);
   for (bool left : {true, false}) {
     b.Limb(s[left ? HumanBone::UpperLegL : HumanBone::UpperLegR], left ? "UpperLegPart.L" : "UpperLegPart.R",
            p.upperLeg, 0.15f, HeroPaint::suit);
     b.Limb(s[left ? HumanBone::LowerLegL : HumanBone::LowerLegR], left ? "LowerLegPart.L" : "LowerLegPart.R",
            p.lowerLeg, 0.12f, HeroPaint::accent);
     if (auto* t = s[left ? HumanBone::FootL : HumanBone::FootR])
-      b.Part(*t, left ? "Boot.L" : "Boot.R", Shape::Box, {0, -0.03f, 0.05f}, {0.11f, 0.07f, 0.24f}, HeroPaint::accent);
+      b.Part(*t, left ? "Boot.L" : "Boot.R", Shape::Box, {0, -0.03f, 0.05f}, {0.11f, 0.07f, 0.24f},
+             HeroPaint::accent);
   }
 
   auto& animator = model.AddComponent<engine::Animator>(HeroController());
@@ -123,9 +163,10 @@ HeroBody BuildHeroBody(engine::World& world, engine::Transform& root, const std:
   engine::GameObject& hands = world.CreateObject("Hands", &root);
   hands.transform().SetLocalPosition({p.shoulderWidth * 0.5f, shoulderY, 0});
   body.hands = &hands;
-  b.Part(hands.transform(), "AimArm", Shape::Capsule, {0, 0, 0.24f}, {0.11f, 0.50f, 0.11f}, HeroPaint::suit, {90, 0, 0});
-  engine::GameObject& hand = b.Part(hands.transform(), "Hand", Shape::Box, {0, 0, 0.52f}, {0.10f, 0.09f, 0.13f},
-                                    HeroPaint::accent);
+  b.Part(hands.transform(), "AimArm", Shape::Capsule, {0, 0, 0.24f}, {0.11f, 0.50f, 0.11f}, HeroPaint::suit,
+         {90, 0, 0});
+  engine::GameObject& hand =
+      b.Part(hands.transform(), "Hand", Shape::Box, {0, 0, 0.52f}, {0.10f, 0.09f, 0.13f}, HeroPaint::accent);
   body.hand = &hand;
   engine::GameObject& tip = world.CreateObject("GunTip", &hands.transform());
   tip.transform().SetLocalPosition({0, 0.02f, 0.60f});
@@ -158,8 +199,8 @@ HeroBody BuildHeroBody(engine::World& world, engine::Transform& root, const std:
       g.SetActive(false);
       skin.attachments.emplace_back(&g);
       if (auto* t = s[HumanBone::LowerArmL]) {
-        engine::GameObject& gl = b.Part(*t, "Gauntlet.L", Shape::Capsule, {0, -0.16f, 0}, {0.13f, 0.18f, 0.13f},
-                                        HeroPaint::accent, {0, 0, 0}, false);
+        engine::GameObject& gl = b.Part(*t, "Gauntlet.L", Shape::Capsule, {0, -0.16f, 0},
+                                        {0.13f, 0.18f, 0.13f}, HeroPaint::accent, {0, 0, 0}, false);
         PaintOnce(gl, def.palette.accent);
         gl.SetActive(false);
         skin.attachments.emplace_back(&gl);
@@ -168,4 +209,28 @@ HeroBody BuildHeroBody(engine::World& world, engine::Transform& root, const std:
     body.skins.emplace_back(&skinObject);
   }
   return body;
+}
+
+HeroRig BuildHero(engine::World& world, const PlayerConfig& config, bool annoying,
+                  engine::Transform* parent) {
+  HeroRig rig;
+  engine::GameObject& hero = world.CreateObject("Hero", parent);
+  hero.SetActive(false);
+  rig.hero = &hero;
+  auto& follower = hero.AddComponent<engine::PathFollower>();
+  ApplyPlayerConfig(config, follower);
+  rig.follower = &follower;
+  rig.waypoints = &hero.AddComponent<WaypointsHandler>();
+  rig.body = BuildHeroBody(world, hero.transform(), config.skins);
+  auto& controller = hero.AddComponent<PlayerController>();
+  ApplyPlayerConfig(config, controller);
+  controller._annoying = annoying;
+  controller.movementController = &follower;
+  controller.waypointsController = rig.waypoints;
+  controller.playerAnimator = rig.body.animator;
+  controller.playerHands = rig.body.hands;
+  controller.hand = rig.body.hand;
+  controller.skins = rig.body.skins;
+  rig.controller = &controller;
+  return rig;
 }

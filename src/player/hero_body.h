@@ -43,3 +43,23 @@ std::vector<HeroSkinDef> DefaultHeroSkins();
 // Builds the body under `root` (the hero's object): skeleton, animator with the hero's clips (trigger
 // "Jump", bool "Run"), parts, hands and one inactive skin object per definition.
 HeroBody BuildHeroBody(engine::World& world, engine::Transform& root, const std::vector<HeroSkinDef>& skins);
+
+class PlayerController;
+class WaypointsHandler;
+struct PlayerConfig;
+namespace engine {
+class PathFollower;
+}
+
+// The hero as the game scene needs it: one object with the path follower, the waypoint handler and
+// the player controller, dressed with the procedural body and tuned from the config. It is returned
+// inactive, so the web shooter can be added and everything wired before the components wake.
+struct HeroRig {
+  engine::Ref<engine::GameObject> hero;
+  engine::Ref<engine::PathFollower> follower;
+  engine::Ref<WaypointsHandler> waypoints;
+  engine::Ref<PlayerController> controller;
+  HeroBody body;
+};
+HeroRig BuildHero(engine::World& world, const PlayerConfig& config, bool annoying,
+                  engine::Transform* parent = nullptr);

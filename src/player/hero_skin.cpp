@@ -5,10 +5,14 @@
 
 engine::Color HeroPalette::Of(HeroPaint paint) const {
   switch (paint) {
-    case HeroPaint::accent: return accent;
-    case HeroPaint::skin: return skin;
-    case HeroPaint::eyes: return eyes;
-    default: return suit;
+    case HeroPaint::accent:
+      return accent;
+    case HeroPaint::skin:
+      return skin;
+    case HeroPaint::eyes:
+      return eyes;
+    default:
+      return suit;
   }
 }
 

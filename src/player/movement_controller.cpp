@@ -30,9 +30,13 @@ void MovementController::ChangeDir() {
       .SetUpdate(engine::UpdateType::Fixed);
 }
 
-void MovementController::TakeStep() { move = true; }
+void MovementController::TakeStep() {
+  move = true;
+}
 
-void MovementController::WaitStep() { move = false; }
+void MovementController::WaitStep() {
+  move = false;
+}
 
 void MovementController::OnPhysicsStep() {
   if (!canMove || !move) return;

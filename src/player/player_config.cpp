@@ -1,9 +1,8 @@
 #include "player/player_config.h"
 
 #include <cmath>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
@@ -35,7 +34,8 @@ struct Reader {
     out = static_cast<float>(v);
   }
 
-  void Whole(const json& section, const std::string& prefix, const char* key, int min, int max, int& out) const {
+  void Whole(const json& section, const std::string& prefix, const char* key, int min, int max,
+             int& out) const {
     auto it = section.find(key);
     if (it == section.end()) return;
     if (!it->is_number_integer()) return Bad(prefix + key, "must be a whole number");
@@ -74,8 +74,10 @@ struct Reader {
         bool ok = true;
         for (std::size_t i = 1; i < 7 && ok; ++i) {
           const char c = t[i];
-          const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+          const int d = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
           ok = d >= 0;
           rgb = rgb * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
         }
@@ -156,7 +158,8 @@ PlayerConfig PlayerConfig::FromText(const std::string& file, const std::string& 
     r.Number(*s, "hands.", "targetRotationSpeed", 0, 1000, c.targetRotationSpeed);
     r.Number(*s, "hands.", "updateTargetTime", 0.02f, 60, c.updateTargetTime);
   }
-  if (const json* s = r.Section(doc, "touchField")) r.Flag(*s, "touchField.", "isChangeInPos", c.touchDeltaPerStep);
+  if (const json* s = r.Section(doc, "touchField"))
+    r.Flag(*s, "touchField.", "isChangeInPos", c.touchDeltaPerStep);
   if (const json* s = r.Section(doc, "patrol")) {
     r.Number(*s, "patrol.", "directionDuration", 0, 600, c.patrolDirectionDuration);
     r.Number(*s, "patrol.", "directionDelay", 0.05f, 600, c.patrolDirectionDelay);
@@ -172,7 +175,8 @@ PlayerConfig PlayerConfig::FromText(const std::string& file, const std::string& 
     } else {
       std::vector<HeroSkinDef> list;
       for (std::size_t i = 0; i < skins->size(); ++i)
-        if (auto def = r.Skin((*skins)[i], "skins[" + std::to_string(i) + "]")) list.push_back(std::move(*def));
+        if (auto def = r.Skin((*skins)[i], "skins[" + std::to_string(i) + "]"))
+          list.push_back(std::move(*def));
       if (list.empty())
         r.Bad("skins", "holds no usable skin");
       else

@@ -19,9 +19,9 @@ class PathFollower;
 
 struct PlayerConfig {
   // Path follower: metres per second, start waypoint, facing turn in degrees per second.
-  float walkSpeed = 3.2f;
+  float walkSpeed = 3.5f;
   int startIndex = 0;
-  float turnSpeed = 360;
+  float turnSpeed = 270;
   // Hands.
   float targetRotationSpeed = 8;
   float updateTargetTime = 0.2f;

@@ -36,8 +36,10 @@ void PlayerController::OnCreate() {
   ShowModel(playerAnimator, !_annoying);
 }
 
-void PlayerController::Init(engine::Ref<engine::GameObject> levelPath, const std::vector<int>& stoppingWaypoints,
-                            const std::vector<int>& jumpingWaypoints, GameManager* manager, LevelInfo* level) {
+void PlayerController::Init(engine::Ref<engine::GameObject> levelPath,
+                            const std::vector<int>& stoppingWaypoints,
+                            const std::vector<int>& jumpingWaypoints, GameManager* manager,
+                            LevelInfo* level) {
   engine::GameObject& self = gameObject();
   if (!movementController) movementController = self.GetComponent<engine::PathFollower>();
   if (!grappleController) grappleController = self.GetComponent<GrappleBase>();
@@ -48,7 +50,8 @@ void PlayerController::Init(engine::Ref<engine::GameObject> levelPath, const std
       follower->SetPathFromChildren(path->transform());
       transform().SetPosition(follower->GetWaypointPosition(follower->startIndex));
     } else {
-      engine::Log::Error("Flow : Player Controller : Init : the level has no path; the hero stays where it is");
+      engine::Log::Error(
+          "Flow : Player Controller : Init : the level has no path; the hero stays where it is");
     }
   } else {
     engine::Log::Error("Flow : Player Controller : Init : the hero has no path follower");
@@ -135,7 +138,8 @@ void PlayerController::AddTarget(engine::Transform* target) {
 
 void PlayerController::RemoveTarget(engine::GameObject* target) {
   if (!target) return;
-  auto it = std::find_if(allTargets.begin(), allTargets.end(), [&](const auto& t) { return t.get() == target; });
+  auto it =
+      std::find_if(allTargets.begin(), allTargets.end(), [&](const auto& t) { return t.get() == target; });
   if (it != allTargets.end()) allTargets.erase(it);
 }
 
@@ -222,7 +226,9 @@ engine::Routine PlayerController::UpdateTargetRoutine() {
   }
 }
 
-bool PlayerController::IsHolding() const { return grappleController && grappleController->isHolding; }
+bool PlayerController::IsHolding() const {
+  return grappleController && grappleController->isHolding;
+}
 
 engine::Transform& PlayerController::HandsTransform() const {
   return playerHands ? playerHands->transform() : transform();
@@ -237,7 +243,9 @@ void PlayerController::SetRunning(bool running) {
   if (!_annoying && playerAnimator) playerAnimator->SetBool("Run", running);
 }
 
-void PlayerController::OnLateUpdate() { TurnHands(); }
+void PlayerController::OnLateUpdate() {
+  TurnHands();
+}
 
 void PlayerController::TurnHands() {
   engine::GameObject* hands = playerHands.get();

@@ -51,7 +51,9 @@ void WaypointsHandler::DelayAtWaypoint(int index) {
   if (auto* follower = gameObject().GetComponent<engine::PathFollower>()) follower->Pause(3.0f);
 }
 
-void WaypointsHandler::PrintWaypoint(int index) { engine::Log::Info(std::to_string(index)); }
+void WaypointsHandler::PrintWaypoint(int index) {
+  engine::Log::Info(std::to_string(index));
+}
 
 void WaypointsHandler::ListenTo(engine::PathFollower& follower) {
   if (listened_ == &follower) return;

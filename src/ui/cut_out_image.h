@@ -1,5 +1,6 @@
 // An image drawn as the outside of a hole: it renders everywhere except where an enclosing mask wrote
-// the stencil (the tutorial spotlight's darkening).
+// the stencil (the tutorial spotlight's darkening). Built on the interface library's cut-out image, so
+// it may also cover the whole screen whatever its parent's rectangle.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ struct UiMaterial {
   int _StencilComp = 8;
 };
 
-class CutOutImage : public engine::Image {
+class CutOutImage : public engine::CutOutImage {
  public:
   static constexpr int kStencilNotEqual = 6;
 

@@ -1,6 +1,41 @@
 #include "ui/device_facts.h"
 
+#include "platform/android/android_bridge.h"
+
 namespace {
+
+// Asks the Android bridge while one is installed; its own fields answer otherwise.
+class BridgeDeviceFacts final : public FixedDeviceFacts {
+ public:
+  int SystemMemoryMb() const override {
+    auto* b = android::Bridge::Current();
+    return b ? b->SystemMemoryMb() : memoryMb;
+  }
+  std::string DeviceModel() const override {
+    auto* b = android::Bridge::Current();
+    return b ? b->DeviceModel() : model;
+  }
+  float BatteryLevel() const override {
+    auto* b = android::Bridge::Current();
+    return b ? b->BatteryLevel() : batteryLevel;
+  }
+  BatteryState GetBatteryState() const override {
+    auto* b = android::Bridge::Current();
+    if (!b) return batteryState;
+    switch (b->GetBatteryStatus()) {
+      case android::BatteryStatus::Unknown: return BatteryState::Unknown;
+      case android::BatteryStatus::Charging: return BatteryState::Charging;
+      case android::BatteryStatus::Discharging: return BatteryState::Discharging;
+      case android::BatteryStatus::NotCharging: return BatteryState::NotCharging;
+      case android::BatteryStatus::Full: return BatteryState::Full;
+    }
+    return BatteryState::Unknown;
+  }
+  int RefreshRate() const override {
+    auto* b = android::Bridge::Current();
+    return b ? b->RefreshRate() : refreshRate;
+  }
+};
 
 std::shared_ptr<DeviceFacts>& Installed() {
   static std::shared_ptr<DeviceFacts> facts;
@@ -9,12 +44,17 @@ std::shared_ptr<DeviceFacts>& Installed() {
 
 }  // namespace
 
-DeviceFacts& DeviceFacts::Current() { return *Shared(); }
+engine::Event<>& DeviceFacts::LowMemoryWarning() {
+  static engine::Event<> warning;
+  return warning;
+}
 
-std::shared_ptr<DeviceFacts> DeviceFacts::Shared() {
+void DeviceFacts::RaiseLowMemory() { LowMemoryWarning().Invoke(); }
+
+DeviceFacts& DeviceFacts::Current() {
   auto& f = Installed();
-  if (!f) f = std::make_shared<FixedDeviceFacts>();
-  return f;
+  if (!f) f = std::make_shared<BridgeDeviceFacts>();
+  return *f;
 }
 
 void DeviceFacts::Install(std::shared_ptr<DeviceFacts> facts) { Installed() = std::move(facts); }

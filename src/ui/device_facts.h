@@ -1,7 +1,7 @@
 // What the interface and the performance tuning need to know about the device: memory, model, battery,
-// display refresh rate and the operating system's low-memory warning. On a phone these come from the
-// Android bridge; the scene composition installs an adapter over it. Until one is installed a
-// FixedDeviceFacts with the values of an ordinary mid-range phone answers (desktop, tests).
+// display refresh rate, and the operating system's low-memory warning. The built-in facts answer from
+// the Android bridge when one is installed (on the desktop its stand-in reads the simulation config),
+// else from the fields of a FixedDeviceFacts; tests install facts of their own.
 #pragma once
 
 #include <memory>
@@ -24,18 +24,18 @@ class DeviceFacts {
   // Hz of the main display.
   virtual int RefreshRate() const = 0;
 
-  // Raised on the main thread when the operating system warns that memory is low.
-  engine::Event<> lowMemory;
+  // The operating system's low-memory warning, raised on the main thread (the platform layer, or a
+  // test, calls RaiseLowMemory).
+  static engine::Event<>& LowMemoryWarning();
+  static void RaiseLowMemory();
 
   static DeviceFacts& Current();
-  // The same, kept alive for a holder that subscribes to `lowMemory`.
-  static std::shared_ptr<DeviceFacts> Shared();
-  // nullptr goes back to the built-in FixedDeviceFacts.
+  // nullptr goes back to the built-in facts.
   static void Install(std::shared_ptr<DeviceFacts> facts);
 };
 
-// Facts that are whatever their fields say (desktop runs, tests, the simulation config).
-class FixedDeviceFacts final : public DeviceFacts {
+// Facts that are whatever their fields say.
+class FixedDeviceFacts : public DeviceFacts {
  public:
   int memoryMb = 4096;
   std::string model = "Desktop";

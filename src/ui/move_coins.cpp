@@ -13,7 +13,7 @@ void MoveCoins::OnCreate() {
 }
 
 void MoveCoins::OnStart() {
-  if (!_camera) _camera = ScreenProjector::Main();
+  if (!_camera) _camera = engine::Camera::main();
 }
 
 void MoveCoins::OnDisable() {
@@ -51,7 +51,7 @@ Vec3 MoveCoins::TargetPoint() const {
   if (IsWordPosition) {
     const Vec3 world = target->transform().position();
     // The coin may fly before its first frame has taken the camera.
-    const std::shared_ptr<const ScreenProjector> camera = _camera ? _camera : ScreenProjector::Main();
+    const engine::Camera* camera = _camera ? _camera.get() : engine::Camera::main();
     return camera ? camera->WorldToScreenPoint(world) : world;
   }
   if (auto* rect = target->GetComponent<engine::UiRect>(); rect && rect->laidOut()) {

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/routine.h"
 #include "platform/engine/ui/ui_rect.h"
-#include "ui/render_link.h"
+#include "platform/engine/render/camera.h"
 
 class MoveCoins : public engine::Component {
  public:
@@ -24,7 +23,7 @@ class MoveCoins : public engine::Component {
   std::function<float(float)> behavior;
   engine::Ref<engine::UiRect> RT;
   bool startMove = false;
-  std::shared_ptr<const ScreenProjector> _camera;
+  engine::Ref<engine::Camera> _camera;
 
   // Places the icon at `pos` relative to its parent, resets its scale and starts the flight.
   void Move(engine::Vec3 pos);

@@ -71,18 +71,16 @@ void PerformanceHandler::OnCreate() {
 }
 
 void PerformanceHandler::OnEnable() {
-  if (!owner_ || subscribed_) return;
-  subscribed_ = DeviceFacts::Shared();
+  if (!owner_ || lowMemoryListener_) return;
   engine::Ref<PerformanceHandler> self(this);
-  lowMemoryListener_ = subscribed_->lowMemory.Add([self] {
+  lowMemoryListener_ = DeviceFacts::LowMemoryWarning().Add([self] {
     if (self) self->Application_lowMemory();
   });
 }
 
 void PerformanceHandler::OnDisable() {
-  if (!subscribed_) return;
-  subscribed_->lowMemory.Remove(lowMemoryListener_);
-  subscribed_.reset();
+  if (!lowMemoryListener_) return;
+  DeviceFacts::LowMemoryWarning().Remove(lowMemoryListener_);
   lowMemoryListener_ = 0;
 }
 

@@ -4,7 +4,6 @@
 // One handler lives for the whole run.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +64,5 @@ class PerformanceHandler : public engine::Component {
   std::vector<PerformanceData> profiles_;
   int profileIndex_ = -1;
   bool owner_ = false;
-  std::shared_ptr<DeviceFacts> subscribed_;
   engine::ListenerId lowMemoryListener_ = 0;
 };

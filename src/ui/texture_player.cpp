@@ -3,9 +3,12 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 
-void TexturePlayer::OnCreate() { _mat = ScrollingMaterial::OwnInstance(gameObject()); }
+void TexturePlayer::OnCreate() {
+  renderer_ = gameObject().GetComponent<engine::MeshRenderer>();
+  _mat = renderer_ ? &renderer_->material() : nullptr;
+}
 
 void TexturePlayer::OnUpdate() {
-  if (!_mat || (Speed.x == 0 && Speed.y == 0)) return;
-  _mat->SetMainTextureOffset(_mat->MainTextureOffset() + Speed * world().time().deltaTime());
+  if (!renderer_ || !_mat || (Speed.x == 0 && Speed.y == 0)) return;
+  _mat->SetMainTextureOffset(_mat->mainTextureOffset() + Speed * world().time().deltaTime());
 }

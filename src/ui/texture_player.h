@@ -2,18 +2,21 @@
 // moving ground and water). Others set `Speed`: the movement broadcaster starts it, the game flow stops it.
 #pragma once
 
-#include <memory>
-
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
-#include "ui/render_link.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh_renderer.h"
 
 class TexturePlayer : public engine::Component {
  public:
   engine::Vec2 Speed{0, 0};
-  std::shared_ptr<ScrollingMaterial> _mat;
+  // The renderer's own material instance; valid while `renderer_` lives.
+  engine::Material* _mat = nullptr;
 
  protected:
   void OnCreate() override;
   void OnUpdate() override;
+
+ private:
+  engine::Ref<engine::MeshRenderer> renderer_;
 };

@@ -326,6 +326,46 @@ engine::Sprite Circle(int size) {
   });
 }
 
+engine::Sprite RoundedOutline(int width, int height, float radius, float thickness) {
+  width = std::max(width, 4);
+  height = std::max(height, 4);
+  return Cached({10, width, height, static_cast<int>(radius * 4), static_cast<std::uint32_t>(thickness * 4)}, [&] {
+    Canvas c(width, height);
+    const Vec2 half(width * 0.5f, height * 0.5f);
+    const float r = std::min(radius, std::min(width, height) * 0.5f);
+    c.Fill([&](Vec2 p) { return std::fabs(Box(p, half, half - Vec2(thickness * 0.5f), r)) - thickness * 0.5f; },
+           kWhite);
+    return c.ToSprite();
+  });
+}
+
+engine::Sprite IconBadge(Icon icon, int size, Color bg, Color fg) {
+  size = std::max(size, 8);
+  return Cached({11, size, size, static_cast<int>(icon), Hash(bg) * 31u + Hash(fg)}, [&] {
+    Canvas c(size, size);
+    const Vec2 m(size * 0.5f);
+    c.Fill([&](Vec2 p) { return Disc(p, m - Vec2(0, size * 0.02f), size * 0.48f); },
+           {bg.r * 0.75f, bg.g * 0.75f, bg.b * 0.75f, bg.a});
+    c.Fill([&](Vec2 p) { return Disc(p, m + Vec2(0, size * 0.02f), size * 0.46f); }, bg);
+    Canvas glyph(size, size);
+    DrawIcon(glyph, icon);
+    engine::Sprite g = glyph.ToSprite();
+    // Stamp the white glyph in the foreground colour, shrunk to the middle of the disc.
+    const float inset = 0.2f;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float u = ((x + 0.5f) / size - inset) / (1 - 2 * inset);
+        const float v = ((y + 0.5f) / size - inset) / (1 - 2 * inset);
+        if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+        const int gx = std::min(size - 1, static_cast<int>(u * size));
+        const int gy = std::min(size - 1, static_cast<int>(v * size));
+        const float a = g->pixels[(static_cast<std::size_t>(gy) * size + gx) * 4 + 3] / 255.0f;
+        if (a > 0) c.Blend(x, y, fg, a);
+      }
+    return c.ToSprite();
+  });
+}
+
 engine::Sprite IconSprite(Icon icon, int size) {
   size = std::max(size, 8);
   return Cached({2, size, size, static_cast<int>(icon), 0}, [&] {
@@ -481,6 +521,36 @@ engine::Sprite Gradient(int width, int height, Color bottom, Color top) {
     }
     return c.ToSprite();
   });
+}
+
+engine::Sprite Vignette(int width, int height, Color colour) {
+  width = std::max(width, 2);
+  height = std::max(height, 2);
+  return Cached({9, width, height, 0, Hash(colour)}, [&] {
+    Canvas c(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const float u = (x + 0.5f) / width * 2 - 1, v = (y + 0.5f) / height * 2 - 1;
+        const float d = std::sqrt(u * u * 0.8f + v * v * 0.8f);
+        const float t = std::clamp((d - 0.55f) / 0.6f, 0.0f, 1.0f);
+        c.Set(x, y, {colour.r, colour.g, colour.b, colour.a * t * t * (3 - 2 * t)});
+      }
+    return c.ToSprite();
+  });
+}
+
+int ReleaseUnused() {
+  int released = 0;
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.use_count() == 1) {
+      it = cache.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
 }
 
 }  // namespace ui_art

@@ -33,6 +33,10 @@ enum class Icon : std::uint8_t {
 // White rounded rectangle of exactly this size; with `bevel`, the bottom edge is a darker lip.
 engine::Sprite RoundedRect(int width, int height, float radius, bool bevel = false);
 engine::Sprite Circle(int size);
+// A rounded frame of the given line thickness.
+engine::Sprite RoundedOutline(int width, int height, float radius, float thickness);
+// An icon in `fg` on a disc of `bg`, in one picture (a toggle's on and off states).
+engine::Sprite IconBadge(Icon icon, int size, engine::Color bg, engine::Color fg);
 engine::Sprite IconSprite(Icon icon, int size);
 engine::Sprite Coin(int size);
 // A four-pointed glint for celebrations.
@@ -45,5 +49,10 @@ engine::Sprite Needle(int width, int height);
 engine::Sprite SkinPortrait(const SkinLook& skin, int width, int height);
 // Vertical gradient, bottom colour to top colour (panel backgrounds).
 engine::Sprite Gradient(int width, int height, engine::Color bottom, engine::Color top);
+// Red (or any colour) edges fading to a clear centre: the hit flash.
+engine::Sprite Vignette(int width, int height, engine::Color colour);
+
+// Drops cached pictures that no widget holds any more; returns how many.
+int ReleaseUnused();
 
 }  // namespace ui_art

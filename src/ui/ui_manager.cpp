@@ -95,7 +95,11 @@ void UIManager::ShowHeadshot() {
                                      .SetEase(engine::Ease::InQuad)
                                      .SetAutoKill(false)
                                      .OnComplete([self] {
-                                       if (self) self->HideHeadshot();
+                                       if (!self) return;
+                                       self->HideHeadshot();
+                                       // Rewound, they have done their work; do not keep them in the pool.
+                                       self->headshotAnimation1.Kill();
+                                       self->headshotAnimation2.Kill();
                                      });
                            });
 }

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "game/services_link.h"
+#include "ads/ads_manager.h"
+#include "services/analytics_manager.h"
 
 UiServices& UiServices::Get() {
   static UiServices services;
@@ -10,11 +11,12 @@ UiServices& UiServices::Get() {
 }
 
 bool UiServices::ShowRewarded(std::function<void()> userReward, const std::string& placementName) {
-  // ADS: the ads manager's ShowRewarded(UserReward, placementName), reached through the game flow's seam
-  // so that a scene without an ads manager simply gets no reward.
-  return ServicesLink::ShowRewarded(std::move(userReward), placementName);
+  if (Get().showRewarded) return Get().showRewarded(std::move(userReward), placementName);
+  AdsManager* ads = AdsManager::Instance();
+  return ads && ads->ShowRewarded(std::move(userReward), placementName);
 }
 
 void UiServices::ReportExtras(const std::vector<std::string>& data) {
-  if (Get().reportExtras) Get().reportExtras(data);
+  if (Get().reportExtras) return Get().reportExtras(data);
+  AnalyticsManager::ReportCustomEvent(AnalyticsType::Extras, data);
 }

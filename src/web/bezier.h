@@ -15,7 +15,7 @@ class Bezier {
 
   // A new array of numPoints points from point0 (the start) to point2 (the end); empty for no points.
   std::vector<engine::Vec3> GetQuadraticCurvePoints(engine::Vec3 point0, engine::Vec3 point1,
-                                                     engine::Vec3 point2) const;
+                                                    engine::Vec3 point2) const;
   // The same into a caller's buffer, for per-frame use without allocating. Writes
   // min(numPoints, out.size()) points and returns that count.
   int GetQuadraticCurvePoints(engine::Vec3 point0, engine::Vec3 point1, engine::Vec3 point2,

@@ -18,7 +18,7 @@ struct Collision;
 struct GrabbableDefaults {
   float isGrabbedOffset = 5;
   float GrabbedMovementForce = 50;
-  float OnExitGrabForce = 20;
+  float OnExitGrabForce = 30;
 };
 
 class Grabbable : public engine::Component {
@@ -44,7 +44,7 @@ class Grabbable : public engine::Component {
   // Raised by the web shooter with the fling direction.
   engine::Event<engine::Vec3> OnStopGrabbed;
   // Strength of the fling impulse.
-  float OnExitGrabForce = 20;
+  float OnExitGrabForce = 30;
   // Grabbed at least once since it last lay on the ground.
   bool hasBeenGrabbed = false;
   // A flung target has already hurt an enemy.

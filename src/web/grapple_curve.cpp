@@ -4,8 +4,32 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
-#include "web/throw_and_grab.h"
 #include "platform/engine/render/line_renderer.h"
+#include "web/throw_and_grab.h"
+
+GrappleCurve& GrappleCurve::Create(engine::World& world, ThrowAndGrab& shooter, int points, float width,
+                                   engine::Transform* parent) {
+  engine::GameObject& rope = world.CreateObject("Web Line", parent);
+  rope.SetActive(false);
+  auto& line = rope.AddComponent<engine::LineRenderer>();
+  line.SetWidth(width);
+  line.SetColor({0.95f, 0.95f, 0.97f, 1});
+  line.useWorldSpace = true;
+  auto& curve = rope.AddComponent<GrappleCurve>();
+  curve.numberOfPointsOnCurve = points;
+  curve.castLine = &line;
+  curve.grappling = &shooter;
+  const engine::Vec3 tip =
+      shooter.gunTip ? shooter.gunTip->transform().position() : shooter.transform().position();
+  const char* names[3] = {"Curve Start", "Curve Control", "Curve End"};
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& p = world.CreateObject(names[i], &rope.transform());
+    p.transform().SetPosition(tip);
+    curve.curvePoints[static_cast<std::size_t>(i)] = &p;
+  }
+  rope.SetActive(true);
+  return curve;
+}
 
 void GrappleCurve::OnStart() {
   curveGenerator.emplace(numberOfPointsOnCurve);
@@ -29,10 +53,10 @@ void GrappleCurve::Draw() {
     if (end) end->transform().SetPosition(grapplePoint);
     if (start && shooter->gunTip) start->transform().SetPosition(shooter->gunTip->transform().position());
     if (!start || !control || !end || !curveGenerator) return;
-    const int n = curveGenerator->GetQuadraticCurvePoints(start->transform().position(),
-                                                          control->transform().position(),
-                                                          end->transform().position(), points_);
-    if (castLine) castLine->SetPositions(std::span<const engine::Vec3>(points_.data(), static_cast<std::size_t>(n)));
+    const int n = curveGenerator->GetQuadraticCurvePoints(
+        start->transform().position(), control->transform().position(), end->transform().position(), points_);
+    if (castLine)
+      castLine->SetPositions(std::span<const engine::Vec3>(points_.data(), static_cast<std::size_t>(n)));
   } else if (LinePointCount() > 0) {
     SetLinePointCount(0);
   }

@@ -16,6 +16,8 @@
 namespace engine {
 class GameObject;
 class LineRenderer;
+class Transform;
+class World;
 }  // namespace engine
 
 class ThrowAndGrab;
@@ -36,6 +38,11 @@ class GrappleCurve : public engine::Component {
   bool curveLocked = false;
   engine::Ref<ThrowAndGrab> grappling;
   engine::Vec3 grapplePoint{0, 0, 0};
+
+  // A web line for `shooter`: its own object (under `parent`) with a thin white line and the three
+  // curve points, starting at the shooter's gun tip.
+  static GrappleCurve& Create(engine::World& world, ThrowAndGrab& shooter, int points = 20,
+                              float width = 0.03f, engine::Transform* parent = nullptr);
 
   // The points drawn last (what the line was given; empty while the web is hidden).
   std::span<const engine::Vec3> drawnPoints() const;

@@ -34,8 +34,8 @@ class GrapplingGun : public engine::Component {
   // Share of the distance at the hook the rope may stretch to and shorten to.
   float maxRopeFactor = 0.8f;
   float minRopeFactor = 0.25f;
-  float spring = 45;
-  float damper = 7;
+  float spring = 4500;
+  float damper = 700;
 
   // Hooks the first thing along the aim within maxDistance; false when nothing is there.
   bool StartGrapple();

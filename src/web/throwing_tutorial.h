@@ -44,4 +44,8 @@ class ThrowingTutorial : public engine::Component {
  protected:
   void OnStart() override;
   void OnUpdate() override;
+
+ private:
+  // Where a press aims: the pointer, or the view's centre while the cursor is locked.
+  static engine::Vec2 PressedPoint();
 };

@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/layers.h"
 #include "web/grabbable_ragdoll_part.h"
 #include "web/throw_and_grab.h"
 #include "web/throwable_projectile.h"
@@ -57,6 +58,33 @@ const json* Section(const json& doc, const std::string& file, const char* key) {
 
 constexpr float kBig = 1e6f;
 
+// A list of layer names (or a single name for `single`).
+void Names(const json& s, const std::string& file, const std::string& p, const char* key,
+           std::vector<std::string>& out) {
+  auto it = s.find(key);
+  if (it == s.end()) return;
+  if (!it->is_array()) return Bad(file, p + key, "must be a list of layer names");
+  std::vector<std::string> names;
+  for (const json& n : *it) {
+    if (!n.is_string()) return Bad(file, p + key, "must be a list of layer names");
+    names.push_back(n.get<std::string>());
+  }
+  out = std::move(names);
+}
+
+void Name(const json& s, const std::string& file, const std::string& p, const char* key, std::string& out) {
+  auto it = s.find(key);
+  if (it == s.end()) return;
+  if (!it->is_string()) return Bad(file, p + key, "must be a layer name");
+  out = it->get<std::string>();
+}
+
+void ReadGrabbable(const json& s, const std::string& file, const std::string& p, GrabbableDefaults& out) {
+  Number(s, file, p, "isGrabbedOffset", -kBig, kBig, out.isGrabbedOffset);
+  Number(s, file, p, "GrabbedMovementForce", 0, kBig, out.GrabbedMovementForce);
+  Number(s, file, p, "OnExitGrabForce", 0, kBig, out.OnExitGrabForce);
+}
+
 }  // namespace
 
 WebConfig WebConfig::FromText(const std::string& file, const std::string& text) {
@@ -78,19 +106,24 @@ WebConfig WebConfig::FromText(const std::string& file, const std::string& text) 
   if (const json* s = Section(doc, file, "projectile")) {
     Number(*s, file, "projectile.", "speed", 0, 1000, c.projectileSpeed);
   }
-  if (const json* s = Section(doc, file, "grabbable")) {
-    const std::string p = "grabbable.";
-    Number(*s, file, p, "isGrabbedOffset", -kBig, kBig, c.grabbable.isGrabbedOffset);
-    Number(*s, file, p, "GrabbedMovementForce", 0, kBig, c.grabbable.GrabbedMovementForce);
-    Number(*s, file, p, "OnExitGrabForce", 0, kBig, c.grabbable.OnExitGrabForce);
-  }
+  if (const json* s = Section(doc, file, "grabbable")) ReadGrabbable(*s, file, "grabbable.", c.grabbable);
   if (const json* s = Section(doc, file, "explosion")) {
     const std::string p = "explosion.";
     Number(*s, file, p, "explosionForce", 0, kBig, c.explosion.explosionForce);
     Number(*s, file, p, "explosionRadius", 0, 1000, c.explosion.explosionRadius);
   }
   if (const json* s = Section(doc, file, "ragdollPart")) {
+    ReadGrabbable(*s, file, "ragdollPart.", c.ragdollPart);
     Number(*s, file, "ragdollPart.", "hitForce", 0, kBig, c.ragdollHitForce);
+  }
+  if (const json* s = Section(doc, file, "layers")) {
+    const std::string p = "layers.";
+    Names(*s, file, p, "grappleable", c.layers.grappleable);
+    Names(*s, file, p, "ground", c.layers.ground);
+    Names(*s, file, p, "explosionTriggers", c.layers.explosionTriggers);
+    Names(*s, file, p, "exploding", c.layers.exploding);
+    Name(*s, file, p, "props", c.layers.props);
+    Name(*s, file, p, "projectile", c.layers.projectile);
   }
   return c;
 }
@@ -111,6 +144,7 @@ void ApplyWebConfig(const WebConfig& config, ThrowAndGrab& shooter) {
   shooter.grapplingCd = config.grapplingCd;
   shooter.grappleDelayTime = config.grappleDelayTime;
   shooter.maxGrappleDistance = config.maxGrappleDistance;
+  shooter.whatIsGrappleable = LayerMaskOf(config.layers.grappleable, "layers.grappleable");
 }
 
 void ApplyWebConfig(const WebConfig& config, ThrowableProjectile& projectile) {
@@ -123,9 +157,39 @@ void ApplyWebConfig(const WebConfig& config, GrabbableObject& prop) {
   prop.ApplyDefaults(config.grabbable);
   prop.explosionForce = config.explosion.explosionForce;
   prop.explosionRadius = config.explosion.explosionRadius;
+  prop.groundLayer = LayerMaskOf(config.layers.ground, "layers.ground");
+  prop.explosionLayers = LayerMaskOf(config.layers.explosionTriggers, "layers.explosionTriggers");
+  prop.explodingObjectsLayer = LayerMaskOf(config.layers.exploding, "layers.exploding");
 }
 
 void ApplyWebConfig(const WebConfig& config, GrabbableRagdollPart& part) {
-  part.ApplyDefaults(config.grabbable);
+  part.ApplyDefaults(config.ragdollPart);
   part.hitForce = config.ragdollHitForce;
+}
+
+ThrowableProjectileDef ProjectileDefOf(const WebConfig& config) {
+  ThrowableProjectileDef def;
+  def.layer = LayerOf(config.layers.projectile, "layers.projectile");
+  def.speed = config.projectileSpeed;
+  return def;
+}
+
+std::uint32_t LayerMaskOf(const std::vector<std::string>& names, const char* what) {
+  std::uint32_t mask = 0;
+  for (const std::string& name : names) {
+    const int layer = engine::Layers::NameToLayer(name);
+    if (layer < 0) {
+      engine::Log::Error(std::string("Web Config : ") + what + ": no layer is named \"" + name + "\"");
+      continue;
+    }
+    mask |= engine::LayerMask::Of(layer).value;
+  }
+  return mask;
+}
+
+int LayerOf(const std::string& name, const char* what) {
+  const int layer = engine::Layers::NameToLayer(name);
+  if (layer >= 0) return layer;
+  engine::Log::Error(std::string("Web Config : ") + what + ": no layer is named \"" + name + "\"; Default is used");
+  return engine::Layers::kDefault;
 }

@@ -24,6 +24,7 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/physics.h"
+#include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/store/prefs.h"
 #include "platform/engine/tween/tween_system.h"
 #include "player/player_controller.h"

@@ -27,6 +27,8 @@ TEST_F(CharactersTest, StopsAndAttacksAtTheStoppingDistanceAndWalksBeyondIt) {
     EXPECT_EQ(InState(enemy, character_states::kAttack), c.attacks);
     if (!c.attacks) {
       EXPECT_TRUE(InState(enemy, character_states::kWalk));
+      Frames(2);
+      EXPECT_TRUE(Body(enemy).canMove);
       EXPECT_GT(Body(enemy).transform().position().z, 0.0f);  // the walk carries the body forward
     }
     world.Destroy(enemy.gameObject());
@@ -44,9 +46,9 @@ TEST_F(CharactersTest, WalksAtItsMoveSpeedUntilInRangeThenItsBlowLosesTheLevel) 
   level->StartCheckpoint();
   enemy.StartAttack();
   EXPECT_EQ(enemy.currentState, state::attack);
-  Seconds(1.0f);
+  Frames(50);
   const float z1 = Body(enemy).transform().position().z;
-  Seconds(0.5f);
+  Frames(25);
   // Past the blend into the walk, the body covers the enemy's move speed.
   EXPECT_NEAR((Body(enemy).transform().position().z - z1) / 0.5f, 2.0f, 0.05f);
 
@@ -104,6 +106,7 @@ TEST_F(CharactersTest, HealthReachingZeroKills) {
     data.health = c.health;
     Enemy& enemy = MakeEnemy({0, 0, 0}, data);
     enemy.StartAttack();
+    Frame();
     engine::ScopedLogCapture log;
     Body(enemy).ReduceHealth(c.damage);
     EXPECT_EQ(Body(enemy).totalHealth, c.health - c.damage);
@@ -158,6 +161,8 @@ TEST_F(CharactersTest, DeathGreysTheEnemyAndAsksForAnInspectionLater) {
   Enemy& enemy = MakeEnemy({0, 0, 0});
   Enemy& other = MakeEnemy({2, 0, 0});
   level->StartCheckpoint();
+  hero->AddTarget(enemy.LookAtTarget.get());
+  hero->AddTarget(other.LookAtTarget.get());
   ASSERT_EQ(hero->allTargets.size(), 2u);
   int died = 0;
   enemy._onDie.Add([&] { ++died; });

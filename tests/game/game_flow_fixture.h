@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,16 @@ class GameFlowTest : public ::testing::Test {
   int banners = 0;
   std::vector<std::string> registered;
   LevelFactories savedFactories = LevelFactories::Get();
+  std::filesystem::path oldRoot;
   PlayerController* hero = nullptr;
   UIManager* ui = nullptr;
   engine::Text* coinsText = nullptr;
   engine::Text* levelText = nullptr;
 
   void SetUp() override {
+    // Only the levels a test registers: never whatever the working folder holds.
+    oldRoot = engine::Resources::Root();
+    engine::Resources::SetRoot("/nonexistent/webfling-test-assets");
     engine::Prefs::DeleteAll();
     GameManager::Restarted = false;
     LevelManager::flag = true;
@@ -64,6 +69,7 @@ class GameFlowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    engine::Resources::SetRoot(oldRoot);
     LevelFactories::Get() = savedFactories;
     ServicesLink::Get() = ServicesLink{};
     for (auto& path : registered) engine::Resources::Unregister(path);

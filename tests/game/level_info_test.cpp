@@ -8,6 +8,8 @@
 #include "platform/engine/render/material.h"
 #include "platform/engine/render/render_settings.h"
 #include "platform/engine/store/prefs.h"
+#include "player/focus_on_object.h"
+#include "player/focus_panel.h"
 
 using engine::Prefs;
 
@@ -104,6 +106,29 @@ TEST_F(GameFlowTest, ClearedCheckpointFreesItsHostage) {
     EXPECT_EQ(hostage->gameObject().activeSelf(), hitBefore);
     EXPECT_EQ(hostage->transform().position() == hostage->pos->transform().position(), !hitBefore);
   }
+}
+
+TEST_F(GameFlowTest, TutorialEnemiesFocusAtSetUpAndAgainWhenTheirCheckpointStarts) {
+  UseBareCharacters();
+  auto bare = LevelFactories::Get().enemy;
+  LevelFactories::Get().enemy = [bare](engine::GameObject& parent, const EnemyData& d,
+                                       LevelBuildContext& ctx) {
+    engine::Ref<Enemy> e = bare(parent, d, ctx);
+    parent.world().CreateObject("Focus", &parent.transform()).AddComponent<FocusOnObject>();
+    return e;
+  };
+  MakeScene(false);
+  engine::GameObject& panel = world.CreateObject("Focus Panel");
+  gm->focusPanel = &panel.AddComponent<FocusPanel>();
+  LevelData d = FightLevel(2);
+  d.isTutorial = true;
+  lm->Levels[0] = BuildLevelTemplate(d, "Tutorial");
+  engine::ScopedLogCapture log;
+  Frame();
+  EXPECT_EQ(log.Count("focusing"), 2);  // every enemy of every checkpoint
+  EXPECT_TRUE(panel.activeSelf());
+  lm->currentLevel->StartCheckpoint();
+  EXPECT_EQ(log.Count("focusing"), 3);  // the first checkpoint's enemy again
 }
 
 TEST_F(GameFlowTest, HelicopterFliesUpLinearlyInThreeSeconds) {

@@ -97,7 +97,8 @@ TEST_F(FocusTest, FocusingShowsThePanelWithItsTitleAndSizeAndStoppingHidesIt) {
   EXPECT_EQ(m.FocusPanelObject.get(), &panel->gameObject());
   EXPECT_EQ(title->text(), "Shoot the head!");
   EXPECT_EQ(bar->sizeDelta, engine::Vec2(320, 180));
-  EXPECT_FALSE(title->gameObject().activeSelf()) << "the title object is shown only by auto-disabling markers";
+  EXPECT_FALSE(title->gameObject().activeSelf())
+      << "the title object is shown only by auto-disabling markers";
 
   m.StopFocus();
   EXPECT_FALSE(m.isActive);

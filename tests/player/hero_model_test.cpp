@@ -4,9 +4,12 @@
 #include "platform/engine/anim/animator.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/path/path_follower.h"
 #include "player/hero_body.h"
 #include "player/hero_skin.h"
+#include "player/player_config.h"
 #include "player/player_controller.h"
+#include "player/waypoints_handler.h"
 
 namespace {
 
@@ -65,6 +68,24 @@ TEST(HeroModel, ShowingASkinShowsItsAttachmentsAndHidingItHidesThem) {
   body.skins[1]->SetActive(false);
   for (auto& a : masked->attachments) EXPECT_FALSE(a->activeSelf());
   EXPECT_TRUE(body.skins[0]->GetComponent<HeroSkin>()->attachments.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeroModel, BuildHeroGivesAnInactiveHeroReadyForItsShooter) {
+  engine::World w;
+  PlayerConfig config;
+  config.walkSpeed = 2.5f;
+  HeroRig rig = BuildHero(w, config, /*annoying=*/false);
+  ASSERT_TRUE(rig.hero && rig.follower && rig.waypoints && rig.controller);
+  EXPECT_FALSE(rig.hero->activeSelf());
+  EXPECT_EQ(rig.follower->speed, 2.5f);
+  EXPECT_EQ(rig.controller->skins.size(), config.skins.size());
+  EXPECT_EQ(rig.controller->playerHands.get(), rig.body.hands.get());
+  rig.hero->SetActive(true);
+  EXPECT_TRUE(rig.body.animator->gameObject().activeSelf()) << "the normal variant's model is shown";
 }
 
 }  // namespace

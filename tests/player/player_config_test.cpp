@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/core/resources.h"
+#include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/path/path_follower.h"
-#include "platform/engine/core/world.h"
 #include "player/player_controller.h"
 
 namespace {
@@ -41,9 +41,10 @@ TEST(PlayerConfigTest, BadValuesAreNamedAndKeepTheirDefaults) {
   EXPECT_EQ(c.skins[0].name, "Ok");
   EXPECT_EQ(c.skins[0].palette.suit, HeroPalette{}.suit);
   EXPECT_NEAR(c.skins[0].palette.accent.b, 0.3f, 1e-6f);
-  for (const char* what : {"player.json: path.walkSpeed", "player.json: path.startIndex",
-                           "player.json: hands.updateTargetTime", "player.json: focus.focusSize",
-                           "player.json: skins[0].suit", "player.json: skins[1].name", "player.json: skins[2]"})
+  for (const char* what :
+       {"player.json: path.walkSpeed", "player.json: path.startIndex", "player.json: hands.updateTargetTime",
+        "player.json: focus.focusSize", "player.json: skins[0].suit", "player.json: skins[1].name",
+        "player.json: skins[2]"})
     EXPECT_TRUE(log.Contains(what)) << what;
 }
 

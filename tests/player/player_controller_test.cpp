@@ -332,7 +332,8 @@ TEST(PlayerControllerMath, ClampedRange) {
     float angle, range, min, max;
   };
   const Case cases[] = {
-      {200, 30, 170, -130}, {20, 45, 65 - 90, 65}, {10, 30, -20, 40}, {350, 45, 305 - 360, 35}, {90, 45, 45, 135},
+      {200, 30, 170, -130},     {20, 45, 65 - 90, 65}, {10, 30, -20, 40},
+      {350, 45, 305 - 360, 35}, {90, 45, 45, 135},
   };
   for (const Case& c : cases) {
     const auto [min, max] = PlayerController::GetClampedRange(c.angle, c.range);

@@ -146,3 +146,25 @@ TEST_F(GrappleCurveTest, TheCurveLocksOnceTheControlPointReachesItsReferenceAndT
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GrappleCurveCreate, BuildsALineWithThreePointsForTheShooter) {
+  engine::World world;
+  auto& hero = world.CreateObject("Hero");
+  auto& tip = world.CreateObject("GunTip", &hero.transform());
+  tip.transform().SetPosition({0, 1.5f, 0.5f});
+  auto& shooter = hero.AddComponent<ThrowAndGrab>();
+  shooter.gunTip = &tip;
+  GrappleCurve& curve = GrappleCurve::Create(world, shooter, 16);
+  ASSERT_TRUE(curve.castLine);
+  for (auto& p : curve.curvePoints) ASSERT_TRUE(p);
+  shooter.grappling = true;
+  shooter.grapplePoint = {1, 2, 12};
+  world.Step(1.0f / 60);
+  EXPECT_EQ(curve.castLine->positionCount(), 16);
+  EXPECT_EQ(curve.castLine->GetPosition(0), engine::Vec3(0, 1.5f, 0.5f));
+  EXPECT_EQ(curve.castLine->GetPosition(15), engine::Vec3(1, 2, 12));
+}
+
+}  // namespace

@@ -1,0 +1,461 @@
+#include "app/prototype_scene.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/anim/animator.h"
+#include "platform/engine/anim/animator_controller.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/resources.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/light.h"
+#include "platform/engine/render/line_renderer.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/render/render_settings.h"
+#include "web/grappling.h"
+#include "web/player_cam.h"
+#include "web/rotate_gun.h"
+#include "web/throwing_tutorial.h"
+
+using json = nlohmann::json;
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Config
+
+void Bad(const std::string& file, const std::string& key, const std::string& why) {
+  engine::Log::Error("Prototype Config : " + file + ": " + key + ": " + why + "; the default is kept");
+}
+
+const json* Section(const json& doc, const std::string& file, const char* key) {
+  auto it = doc.find(key);
+  if (it == doc.end()) return nullptr;
+  if (!it->is_object()) {
+    Bad(file, key, "must be an object");
+    return nullptr;
+  }
+  return &*it;
+}
+
+struct Reader {
+  const json& section;
+  const std::string& file;
+  std::string prefix;
+
+  void Number(const char* key, float min, float max, float& out) const {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_number()) return Bad(file, prefix + key, "must be a number");
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || v < min || v > max)
+      return Bad(file, prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    out = static_cast<float>(v);
+  }
+  void Whole(const char* key, int min, int max, int& out) const {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_number_integer()) return Bad(file, prefix + key, "must be a whole number");
+    const long long v = it->get<long long>();
+    if (v < min || v > max)
+      return Bad(file, prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    out = static_cast<int>(v);
+  }
+  void Flag(const char* key, bool& out) const {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    if (!it->is_boolean()) return Bad(file, prefix + key, "must be true or false");
+    out = it->get<bool>();
+  }
+};
+
+constexpr float kBig = 1e6f;
+
+// ---------------------------------------------------------------------------------------------------
+// Scene pieces
+
+// Keeps the camera mount at the player's eyes; the look component turns it.
+class CameraMount : public engine::Component {
+ public:
+  engine::Ref<GameObject> target;
+  Vec3 offset{0, 0.7f, 0};
+
+ protected:
+  void OnUpdate() override { Follow(); }
+  void OnLateUpdate() override { Follow(); }
+
+ private:
+  void Follow() {
+    if (GameObject* t = target.get()) transform().SetPosition(t->transform().position() + offset);
+  }
+};
+
+// Draws the tether from the attack point to the tracked point while a grapple is on, so a tap and a
+// hold can be told apart on screen.
+class GrappleTether : public engine::Component {
+ public:
+  engine::Ref<Grappling> grappling;
+  engine::Ref<GameObject> from;
+  engine::Ref<engine::LineRenderer> line;
+
+ protected:
+  void OnLateUpdate() override {
+    engine::LineRenderer* l = line.get();
+    if (!l) return;
+    const Grappling* g = grappling.get();
+    const GameObject* start = from.get();
+    if (!g || !start || !g->IsGrappling()) {
+      l->SetPositionCount(0);
+      return;
+    }
+    l->SetPositionCount(2);
+    l->SetPosition(0, start->transform().position());
+    l->SetPosition(1, g->GetGrapplePoint());
+  }
+};
+
+// A target lights up when something hits it.
+class PrototypeTarget : public engine::Component {
+ public:
+  Color hitColor{1.0f, 0.85f, 0.2f, 1};
+  bool wasHit = false;
+
+ protected:
+  void OnContactEnter(const engine::Collision& collision) override {
+    if (wasHit || !collision.gameObject || collision.gameObject->name() != "ThrownBall") return;
+    wasHit = true;
+    if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) {
+      engine::PropertyBlock block;
+      block.SetColor("_Color", hitColor);
+      r->SetPropertyBlock(block);
+    }
+  }
+};
+
+struct Palette {
+  std::shared_ptr<engine::Material> ground = Make(Color{0.36f, 0.42f, 0.33f, 1});
+  std::shared_ptr<engine::Material> wall = Make(Color{0.62f, 0.6f, 0.56f, 1});
+  std::shared_ptr<engine::Material> pillar = Make(Color{0.45f, 0.47f, 0.52f, 1});
+  std::shared_ptr<engine::Material> crate = Make(Color{0.72f, 0.52f, 0.3f, 1});
+  std::shared_ptr<engine::Material> target = Make(Color{0.85f, 0.18f, 0.16f, 1});
+  std::shared_ptr<engine::Material> post = Make(Color{0.9f, 0.9f, 0.88f, 1});
+  std::shared_ptr<engine::Material> ball = Make(Color{0.95f, 0.95f, 1.0f, 1});
+  std::shared_ptr<engine::Material> gun = Make(Color{0.2f, 0.22f, 0.26f, 1});
+  std::shared_ptr<engine::Material> arm = Make(Color{0.85f, 0.65f, 0.5f, 1});
+  std::shared_ptr<engine::Material> rope = MakeUnlit(Color{0.95f, 0.95f, 0.95f, 1});
+  std::shared_ptr<engine::Material> tether = MakeUnlit(Color{0.4f, 0.85f, 1.0f, 1});
+
+  static std::shared_ptr<engine::Material> Make(Color c) {
+    return std::make_shared<engine::Material>(engine::ShaderKind::Lit, c);
+  }
+  static std::shared_ptr<engine::Material> MakeUnlit(Color c) {
+    return std::make_shared<engine::Material>(engine::ShaderKind::Unlit, c);
+  }
+};
+
+GameObject& Block(engine::World& world, const char* name, Vec3 position, Vec3 size,
+                  const std::shared_ptr<engine::Material>& material, engine::Transform* parent = nullptr) {
+  GameObject& o = world.CreateObject(name, parent);
+  o.transform().SetPosition(position);
+  o.transform().SetLocalScale(size);
+  o.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box, material);
+  o.AddComponent<engine::BoxCollider>();
+  return o;
+}
+
+void SetUpLook() {
+  // Ramp from straight down (u = 0) through the horizon to straight up (u = 1).
+  auto ramp = std::make_shared<engine::Rgba8Image>();
+  ramp->width = 128;
+  ramp->height = 2;
+  ramp->pixels.resize(static_cast<std::size_t>(ramp->width * ramp->height * 4));
+  const Vec3 below{0.55f, 0.6f, 0.62f}, horizon{0.82f, 0.86f, 0.9f}, zenith{0.3f, 0.5f, 0.85f};
+  for (int x = 0; x < ramp->width; ++x) {
+    const float u = static_cast<float>(x) / static_cast<float>(ramp->width - 1);
+    const Vec3 c = u < 0.5f ? glm::mix(below, horizon, u * 2) : glm::mix(horizon, zenith, std::pow((u - 0.5f) * 2, 0.7f));
+    for (int y = 0; y < ramp->height; ++y) {
+      const std::size_t i = static_cast<std::size_t>((y * ramp->width + x) * 4);
+      ramp->pixels[i + 0] = static_cast<std::uint8_t>(std::lround(c.x * 255));
+      ramp->pixels[i + 1] = static_cast<std::uint8_t>(std::lround(c.y * 255));
+      ramp->pixels[i + 2] = static_cast<std::uint8_t>(std::lround(c.z * 255));
+      ramp->pixels[i + 3] = 255;
+    }
+  }
+  engine::RenderSettings::SetSkyRamp(ramp);
+  engine::RenderSettings::fog = true;
+  engine::RenderSettings::fogMode = engine::FogMode::Linear;
+  engine::RenderSettings::fogColor = Color{horizon.x, horizon.y, horizon.z, 1};
+  engine::RenderSettings::fogStartDistance = 25;
+  engine::RenderSettings::fogEndDistance = 110;
+  engine::RenderSettings::ambientLight = Color{0.5f, 0.52f, 0.58f, 1};
+}
+
+void BuildArena(engine::World& world, const PrototypeConfig& c, const Palette& p) {
+  GameObject& sun = world.CreateObject("Directional Light");
+  sun.transform().SetRotation(engine::Euler(50, -30, 0));
+  auto& light = sun.AddComponent<engine::Light>();
+  light.color = Color{1.0f, 0.96f, 0.88f, 1};
+  light.intensity = 1.1f;
+
+  const float half = c.arenaSize * 0.5f;
+  Block(world, "Ground", {0, -0.5f, 0}, {c.arenaSize, 1, c.arenaSize}, p.ground);
+  const float h = c.wallHeight;
+  Block(world, "Wall North", {0, h * 0.5f, half + 0.5f}, {c.arenaSize + 2, h, 1}, p.wall);
+  Block(world, "Wall South", {0, h * 0.5f, -half - 0.5f}, {c.arenaSize + 2, h, 1}, p.wall);
+  Block(world, "Wall East", {half + 0.5f, h * 0.5f, 0}, {1, h, c.arenaSize}, p.wall);
+  Block(world, "Wall West", {-half - 0.5f, h * 0.5f, 0}, {1, h, c.arenaSize}, p.wall);
+
+  // Tall pillars with a beam across: something high to hook the grappling gun onto.
+  const float pillarHeight = h * 2.5f;
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2 == 0 ? -1.0f : 1.0f) * half * 0.55f;
+    const float z = (i < 2 ? -1.0f : 1.0f) * half * 0.55f;
+    Block(world, "Pillar", {x, pillarHeight * 0.5f, z}, {1.5f, pillarHeight, 1.5f}, p.pillar);
+  }
+  Block(world, "Beam", {0, pillarHeight - 0.5f, half * 0.55f}, {half * 1.1f + 1.5f, 1, 1}, p.pillar);
+  Block(world, "Beam", {0, pillarHeight - 0.5f, -half * 0.55f}, {half * 1.1f + 1.5f, 1, 1}, p.pillar);
+
+  // Crates on a fixed scatter (the scene must be the same on every run).
+  for (int i = 0; i < c.boxCount; ++i) {
+    const float angle = static_cast<float>(i) * 2.399963f;  // golden angle
+    const float radius = half * (0.25f + 0.55f * static_cast<float>(i + 1) / static_cast<float>(c.boxCount + 1));
+    const float size = 0.8f + 0.15f * static_cast<float>(i % 3);
+    GameObject& crate =
+        Block(world, "Crate", {std::cos(angle) * radius, size * 0.5f, std::sin(angle) * radius}, Vec3(size), p.crate);
+    crate.transform().SetRotation(engine::Euler(0, static_cast<float>(i) * 37.0f, 0));
+    engine::RigidbodyDef def;
+    def.mass = 4;
+    crate.AddComponent<engine::Rigidbody>(def);
+  }
+
+  // Targets on posts in a row ahead of the player.
+  for (int i = 0; i < c.targetCount; ++i) {
+    const float x = (static_cast<float>(i) - static_cast<float>(c.targetCount - 1) * 0.5f) * 2.5f;
+    const float z = half * 0.7f;
+    Block(world, "Target Post", {x, 0.6f, z}, {0.3f, 1.2f, 0.3f}, p.post);
+    GameObject& target = Block(world, "Target", {x, 1.6f, z}, {0.9f, 0.8f, 0.25f}, p.target);
+    target.SetTag("Target");
+    engine::RigidbodyDef def;
+    def.mass = 1;
+    target.AddComponent<engine::Rigidbody>(def);
+    target.AddComponent<PrototypeTarget>();
+  }
+}
+
+engine::Template BallTemplate(const PrototypeConfig& c, const Palette& p) {
+  engine::Template t;
+  t.name = "ThrownBall";
+  t.build = [radius = c.thrownRadius, mass = c.thrownMass, lifetime = c.thrownLifetime,
+             material = p.ball](GameObject& root) {
+    root.transform().SetLocalScale(Vec3(radius * 2));
+    root.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Sphere, material);
+    root.AddComponent<engine::SphereCollider>(0.5f).SetBounciness(0.3f);
+    engine::RigidbodyDef def;
+    def.mass = mass;
+    def.continuousCollision = true;
+    root.AddComponent<engine::Rigidbody>(def);
+    // Thrown balls are fresh objects, so they must leave by themselves or the arena fills up.
+    root.world().Destroy(root, lifetime);
+  };
+  return t;
+}
+
+std::shared_ptr<const engine::AnimatorController> ArmController() {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->AddBool("RightShoot");
+  engine::AnimationClip idle("Idle", 2.0f, true);
+  idle.Rotate("RightArm", {{0, {0, 0, 0}}, {1, {-3, 0, 0}}, {2, {0, 0, 0}}});
+  engine::AnimationClip shoot("RightShoot", 0.2f, false);
+  shoot.Rotate("RightArm", {{0, {0, 0, 0}}, {0.2f, {-55, -10, 0}}});
+  c->AddState("Idle", std::move(idle));
+  c->AddState("RightShoot", std::move(shoot));
+  c->AddTransition("Idle", "RightShoot").When("RightShoot", true).Duration(0.05f);
+  c->AddTransition("RightShoot", "Idle").When("RightShoot", false).Duration(0.2f);
+  return c;
+}
+
+}  // namespace
+
+PrototypeConfig PrototypeConfig::FromText(const std::string& file, const std::string& text) {
+  PrototypeConfig c;
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Error("Prototype Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    return c;
+  }
+  if (const json* s = Section(doc, file, "look")) {
+    const Reader r{*s, file, "look."};
+    r.Number("sensX", 0, 1000, c.sensX);
+    r.Number("sensY", 0, 1000, c.sensY);
+    r.Number("multiplier", 0, 1000, c.multiplier);
+    r.Flag("useFluentFov", c.useFluentFov);
+    r.Number("minMovementSpeed", 0, kBig, c.minMovementSpeed);
+    r.Number("maxMovementSpeed", 0, kBig, c.maxMovementSpeed);
+    r.Number("minFov", 1, 179, c.minFov);
+    r.Number("maxFov", 1, 179, c.maxFov);
+    r.Number("fovFollowRate", 0, 1000, c.fovFollowRate);
+  }
+  if (const json* s = Section(doc, file, "thrower")) {
+    const Reader r{*s, file, "thrower."};
+    r.Whole("totalThrows", 0, 1000000, c.totalThrows);
+    r.Number("throwCooldown", 0, 60, c.throwCooldown);
+    r.Number("throwForce", 0, kBig, c.throwForce);
+    r.Number("throwUpwardForce", -kBig, kBig, c.throwUpwardForce);
+    r.Number("grapplingCd", 0, 60, c.grapplingCd);
+    r.Number("thrownLifetime", 0.1f, 3600, c.thrownLifetime);
+    r.Number("thrownMass", 0.001f, kBig, c.thrownMass);
+    r.Number("thrownRadius", 0.01f, 10, c.thrownRadius);
+  }
+  if (const json* s = Section(doc, file, "grapplingGun")) {
+    const Reader r{*s, file, "grapplingGun."};
+    r.Number("maxDistance", 0, 10000, c.grappleDistance);
+    r.Number("spring", 0, kBig, c.grappleSpring);
+    r.Number("damper", 0, kBig, c.grappleDamper);
+    r.Number("rotationSpeed", 0, 1000, c.gunRotationSpeed);
+  }
+  if (const json* s = Section(doc, file, "player")) {
+    const Reader r{*s, file, "player."};
+    r.Number("mass", 0.001f, kBig, c.playerMass);
+  }
+  if (const json* s = Section(doc, file, "arena")) {
+    const Reader r{*s, file, "arena."};
+    r.Number("size", 10, 500, c.arenaSize);
+    r.Number("wallHeight", 0.5f, 100, c.wallHeight);
+    r.Whole("boxCount", 0, 200, c.boxCount);
+    r.Whole("targetCount", 0, 50, c.targetCount);
+  }
+  if (c.maxFov < c.minFov) {
+    Bad(file, "look.maxFov", "must not be below look.minFov");
+    c.maxFov = c.minFov;
+  }
+  return c;
+}
+
+PrototypeConfig PrototypeConfig::Load(const std::string& path) {
+  const std::optional<std::string> text = engine::Resources::ReadText(path);
+  if (!text) {
+    engine::Log::Error("Prototype Config : " + path + ": cannot be read; defaults are used");
+    return {};
+  }
+  return FromText(path, *text);
+}
+
+void BuildPrototypeScene(engine::World& world) { BuildPrototypeScene(world, PrototypeConfig::Load()); }
+
+void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
+  const Palette p;
+  SetUpLook();
+  BuildArena(world, c, p);
+
+  // The player: an upright capsule that only yaws. Queries skip it, so aiming from inside it works.
+  GameObject& player = world.CreateObject("Player");
+  player.SetLayer(engine::Layers::kIgnoreRaycast);
+  player.transform().SetPosition({0, 1.0f, -c.arenaSize * 0.3f});
+  player.AddComponent<engine::CapsuleCollider>(0.4f, 1.8f).SetFriction(0.4f);
+  engine::RigidbodyDef body;
+  body.mass = c.playerMass;
+  body.drag = 0.1f;
+  body.constraints = engine::RigidbodyConstraints::FreezeRotation;
+  auto& rb = player.AddComponent<engine::Rigidbody>(body);
+
+  GameObject& holder = world.CreateObject("CameraHolder");
+  auto& mount = holder.AddComponent<CameraMount>();
+  mount.target = &player;
+  holder.transform().SetPosition(player.transform().position() + mount.offset);
+
+  GameObject& camObject = world.CreateObject("Main Camera", &holder.transform());
+  camObject.SetTag("MainCamera");
+  auto& camera = camObject.AddComponent<engine::Camera>();
+  camera.fieldOfView = c.minFov;
+  camera.nearClipPlane = 0.05f;
+  camera.farClipPlane = 250;
+
+  auto& look = camObject.AddComponent<PlayerCam>();
+  look.sensX = c.sensX;
+  look.sensY = c.sensY;
+  look.multiplier = c.multiplier;
+  look.orientation = &player;
+  look.camHolder = &holder;
+  look.useFluentFov = c.useFluentFov;
+  look.rb = &rb;
+  look.cam = &camera;
+  look.minMovementSpeed = c.minMovementSpeed;
+  look.maxMovementSpeed = c.maxMovementSpeed;
+  look.minFov = c.minFov;
+  look.maxFov = c.maxFov;
+  look.fovFollowRate = c.fovFollowRate;
+
+  // The right arm that the thrower animates.
+  GameObject& hands = world.CreateObject("Hands", &camObject.transform());
+  hands.transform().SetLocalPosition({0.3f, -0.35f, 0.35f});
+  GameObject& arm = world.CreateObject("RightArm", &hands.transform());
+  GameObject& forearm = world.CreateObject("RightForearm", &arm.transform());
+  forearm.transform().SetLocalPosition({0, 0, 0.2f});
+  forearm.transform().SetLocalScale({0.09f, 0.09f, 0.4f});
+  forearm.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box, p.arm);
+  auto& animator = hands.AddComponent<engine::Animator>(ArmController());
+
+  GameObject& attack = world.CreateObject("AttackPoint", &camObject.transform());
+  attack.transform().SetLocalPosition({0.3f, -0.25f, 0.75f});
+
+  // The grappling gun in the left hand.
+  GameObject& gun = world.CreateObject("GrapplingGun", &camObject.transform());
+  gun.transform().SetLocalPosition({-0.3f, -0.28f, 0.5f});
+  GameObject& barrel = world.CreateObject("Barrel", &gun.transform());
+  barrel.transform().SetLocalScale({0.08f, 0.1f, 0.35f});
+  barrel.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box, p.gun);
+  GameObject& tip = world.CreateObject("GunTip", &gun.transform());
+  tip.transform().SetLocalPosition({0, 0, 0.2f});
+  auto& rope = gun.AddComponent<engine::LineRenderer>();
+  rope.SetWidth(0.03f);
+  rope.material = p.rope;
+  auto& grapplingGun = gun.AddComponent<GrapplingGun>();
+  grapplingGun.gunTip = &tip;
+  grapplingGun.aim = &camObject;
+  grapplingGun.player = &rb;
+  grapplingGun.rope = &rope;
+  grapplingGun.whatIsGrappleable = engine::LayerMask::DefaultRaycastLayers().value;
+  grapplingGun.maxDistance = c.grappleDistance;
+  grapplingGun.spring = c.grappleSpring;
+  grapplingGun.damper = c.grappleDamper;
+  auto& rotateGun = gun.AddComponent<RotateGun>();
+  rotateGun.grappling = &grapplingGun;
+  rotateGun.rotationSpeed = c.gunRotationSpeed;
+
+  // The thrower and its grapple tracking share the player object.
+  auto& grappling = player.AddComponent<Grappling>();
+  grappling.cam = &camObject;
+  grappling.grapplingCd = c.grapplingCd;
+  auto& thrower = player.AddComponent<ThrowingTutorial>();
+  thrower.attackPoint = &attack;
+  thrower.objectToThrow = BallTemplate(c, p);
+  thrower.totalThrows = c.totalThrows;
+  thrower.throwCooldown = c.throwCooldown;
+  thrower.throwForce = c.throwForce;
+  thrower.throwUpwardForce = c.throwUpwardForce;
+  thrower.playerAnimator = &animator;
+
+  GameObject& tetherObject = world.CreateObject("GrappleTether");
+  auto& tetherLine = tetherObject.AddComponent<engine::LineRenderer>();
+  tetherLine.startWidth = 0.02f;
+  tetherLine.endWidth = 0.005f;
+  tetherLine.material = p.tether;
+  auto& tether = tetherObject.AddComponent<GrappleTether>();
+  tether.grappling = &grappling;
+  tether.from = &attack;
+  tether.line = &tetherLine;
+}

@@ -1,0 +1,50 @@
+// What the application hands the services layer at start-up (the build's AppMetrica key and the
+// store-page address), the services' entries in the advertising layer's slots, and the composition of
+// the services' scene objects: the first scene's splash with its panels, and the connectivity watch and
+// review prompt on the ads manager's object.
+#pragma once
+
+#include <string>
+
+#include "services/services_flow_config.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+namespace sdk {
+struct ServiceSettings;
+}
+class SplashPopup;
+class InternetPanelManager;
+class InAppReviewManager;
+
+class ServicesSetup {
+ public:
+  // Keeps the AppMetrica key and the store-page address of the build's settings.
+  static void Apply(const sdk::ServiceSettings& settings);
+  static const std::string& AppMetricaApiKey();
+  static const std::string& StorePageUrl();
+  // The application's store page in the system browser; logs when there is none or it fails.
+  static void OpenStorePage();
+
+  // Fills the advertising layer's slots (remote values, custom events, toasts) with the services.
+  static void LinkSlots();
+
+  // Registers the panel templates (no-internet panel, star panel) under the configured paths.
+  static void RegisterTemplates(const ServicesFlowConfig& config);
+
+  // The first scene's services objects: the splash with the age gate, the policy panel and the loading
+  // panel, the watchdog starter and the input-handler guard. The game scene is `config.gameScene`.
+  static SplashPopup& BuildFirstScene(engine::World& world, const ServicesFlowConfig& config);
+
+  // Adds the connectivity watch and the review prompt to the ads manager's object.
+  struct AdsObjectServices {
+    InternetPanelManager* internetPanel = nullptr;
+    InAppReviewManager* inAppReview = nullptr;
+  };
+  static AdsObjectServices AttachToAdsObject(engine::GameObject& adsObject, const ServicesFlowConfig& config);
+
+  static const ServicesFlowConfig& Config();
+  static void SetConfig(const ServicesFlowConfig& config);
+};
