@@ -298,15 +298,17 @@ class SimFullScreen : public Base, public std::enable_shared_from_this<SimFullSc
     p.duration = seconds;
     p.autoClose = autoClose;
     std::weak_ptr<SimFullScreen> weak = self;
-    const bool up = c->env.overlay->ShowFullScreen(p, [weak, earned, rewardAfter](double elapsed) {
+    // A plain copy: lambdas may not capture structured bindings on every compiler we build with.
+    const double rewardAt = rewardAfter;
+    const bool up = c->env.overlay->ShowFullScreen(p, [weak, earned, rewardAt](double elapsed) {
       auto ad = weak.lock();
       if (!ad) return;
       auto core = ad->core_.lock();
       if (!core) return;
       core->worker.Post(
-          [ad, earned, elapsed, rewardAfter] {
+          [ad, earned, elapsed, rewardAt] {
             auto core = ad->core_.lock();
-            if (earned && elapsed >= rewardAfter) {
+            if (earned && elapsed >= rewardAt) {
               if (core) core->Journal("rewarded_earned", {{"unit", ad->unit_}});
               earned(Reward{"coins", 1});
             }
