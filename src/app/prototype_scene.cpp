@@ -4,9 +4,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/engine/anim/animator.h"
 #include "platform/engine/anim/animator_controller.h"
@@ -63,7 +62,8 @@ struct Reader {
     if (!it->is_number()) return Bad(file, prefix + key, "must be a number");
     const double v = it->get<double>();
     if (!std::isfinite(v) || v < min || v > max)
-      return Bad(file, prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+      return Bad(file, prefix + key,
+                 "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
     out = static_cast<float>(v);
   }
   void Whole(const char* key, int min, int max, int& out) const {
@@ -72,7 +72,8 @@ struct Reader {
     if (!it->is_number_integer()) return Bad(file, prefix + key, "must be a whole number");
     const long long v = it->get<long long>();
     if (v < min || v > max)
-      return Bad(file, prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+      return Bad(file, prefix + key,
+                 "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
     out = static_cast<int>(v);
   }
   void Flag(const char* key, bool& out) const {
@@ -186,7 +187,8 @@ void SetUpLook() {
   const Vec3 below{0.55f, 0.6f, 0.62f}, horizon{0.82f, 0.86f, 0.9f}, zenith{0.3f, 0.5f, 0.85f};
   for (int x = 0; x < ramp->width; ++x) {
     const float u = static_cast<float>(x) / static_cast<float>(ramp->width - 1);
-    const Vec3 c = u < 0.5f ? glm::mix(below, horizon, u * 2) : glm::mix(horizon, zenith, std::pow((u - 0.5f) * 2, 0.7f));
+    const Vec3 c = u < 0.5f ? glm::mix(below, horizon, u * 2)
+                            : glm::mix(horizon, zenith, std::pow((u - 0.5f) * 2, 0.7f));
     for (int y = 0; y < ramp->height; ++y) {
       const std::size_t i = static_cast<std::size_t>((y * ramp->width + x) * 4);
       ramp->pixels[i + 0] = static_cast<std::uint8_t>(std::lround(c.x * 255));
@@ -202,6 +204,11 @@ void SetUpLook() {
   engine::RenderSettings::fogStartDistance = 25;
   engine::RenderSettings::fogEndDistance = 110;
   engine::RenderSettings::ambientLight = Color{0.5f, 0.52f, 0.58f, 1};
+}
+
+// Where the player starts: near the south wall, looking north at the targets.
+Vec3 SpawnPoint(const PrototypeConfig& c) {
+  return {0, 1.0f, -c.arenaSize * 0.3f};
 }
 
 void BuildArena(engine::World& world, const PrototypeConfig& c, const Palette& p) {
@@ -231,11 +238,16 @@ void BuildArena(engine::World& world, const PrototypeConfig& c, const Palette& p
 
   // Crates on a fixed scatter (the scene must be the same on every run).
   for (int i = 0; i < c.boxCount; ++i) {
-    const float angle = static_cast<float>(i) * 2.399963f;  // golden angle
-    const float radius = half * (0.25f + 0.55f * static_cast<float>(i + 1) / static_cast<float>(c.boxCount + 1));
+    float angle = static_cast<float>(i) * 2.399963f;  // golden angle
+    const float radius =
+        half * (0.25f + 0.55f * static_cast<float>(i + 1) / static_cast<float>(c.boxCount + 1));
+    // Keep the spawn clear: a crate there would fill the first view.
+    const Vec3 spawn = SpawnPoint(c);
+    if (std::hypot(std::cos(angle) * radius - spawn.x, std::sin(angle) * radius - spawn.z) < 4) angle += 1.2f;
     const float size = 0.8f + 0.15f * static_cast<float>(i % 3);
     GameObject& crate =
-        Block(world, "Crate", {std::cos(angle) * radius, size * 0.5f, std::sin(angle) * radius}, Vec3(size), p.crate);
+        Block(world, "Crate", {std::cos(angle) * radius, size * 0.5f, std::sin(angle) * radius}, Vec3(size),
+              p.crate);
     crate.transform().SetRotation(engine::Euler(0, static_cast<float>(i) * 37.0f, 0));
     engine::RigidbodyDef def;
     def.mass = 4;
@@ -354,7 +366,9 @@ PrototypeConfig PrototypeConfig::Load(const std::string& path) {
   return FromText(path, *text);
 }
 
-void BuildPrototypeScene(engine::World& world) { BuildPrototypeScene(world, PrototypeConfig::Load()); }
+void BuildPrototypeScene(engine::World& world) {
+  BuildPrototypeScene(world, PrototypeConfig::Load());
+}
 
 void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   const Palette p;
@@ -364,7 +378,7 @@ void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   // The player: an upright capsule that only yaws. Queries skip it, so aiming from inside it works.
   GameObject& player = world.CreateObject("Player");
   player.SetLayer(engine::Layers::kIgnoreRaycast);
-  player.transform().SetPosition({0, 1.0f, -c.arenaSize * 0.3f});
+  player.transform().SetPosition(SpawnPoint(c));
   player.AddComponent<engine::CapsuleCollider>(0.4f, 1.8f).SetFriction(0.4f);
   engine::RigidbodyDef body;
   body.mass = c.playerMass;

@@ -7,9 +7,9 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "player/camera_shake.h"
-#include "web/object_pooler_custom.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/particle_system.h"
+#include "web/object_pooler_custom.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ bool BasicMovement::Annoying() const { return mainController && mainController->
 bool BasicMovement::IfIsGrabbingTutorial() const { return mainController && mainController->isGrabbingTutorial; }
 
 void BasicMovement::OnUpdate() {
-  if (!target || Annoying()) return;
+  // A limp body is not turned: its parts hang from this transform and would swing round with it.
+  if (!target || Annoying() || !IsAnimated()) return;
   engine::Vec3 look = target->transform().position() - transform().position();
   look.y = 0;
   if (engine::Magnitude(look) < engine::kEpsilonNormal) return;
@@ -49,7 +50,7 @@ void BasicMovement::OnPhysicsStep() {
   if (standUpPending_) {
     if (isDead || isGrabbed || Annoying() || (animator && animator->isActiveAndEnabled())) {
       standUpPending_ = false;
-    } else if (!_rigidBodies.empty() && _rigidBodies.front() &&
+    } else if (isGrounded && !_rigidBodies.empty() && _rigidBodies.front() &&
                engine::Magnitude(_rigidBodies.front()->velocity()) <= standUpSpeed) {
       StandUp();
     }
@@ -57,7 +58,7 @@ void BasicMovement::OnPhysicsStep() {
   if (isHostage) return;
   GameManager* gm = Manager();
   if (gm && gm->isGameover) return;
-  if (!target || !canMove) return;
+  if (!target || !canMove || !IsAnimated()) return;
   if (engine::Distance(transform().position(), target->transform().position()) <= stoppingDistance) {
     SwitchMovement(false);
     Attack();
@@ -140,7 +141,7 @@ void BasicMovement::Rekt() {
 bool BasicMovement::IsAnimated() const {
   for (auto& body : _rigidBodies)
     if (body) return body->isKinematic();
-  return false;
+  return true;
 }
 
 engine::Vec3 BasicMovement::CenterPosition() const {

@@ -72,7 +72,8 @@ class BasicMovement : public engine::Component, public engine::AnimationEventRec
   float currentDeathDelay = 1.0f;
   // Game seconds after a grab before the tutorial hint moves on.
   float releaseTutorialDelay = 1.5f;
-  // A limp body that is told to walk again stands up once its hips move slower than this (m/s).
+  // A limp body that is told to walk again stands up once it lies on the ground and its hips move
+  // slower than this (m/s).
   float standUpSpeed = 0.5f;
 
   void SwitchMovement(bool status);
@@ -101,7 +102,8 @@ class BasicMovement : public engine::Component, public engine::AnimationEventRec
   // Waits `delay` game seconds after a grab, then moves the tutorial hint on.
   engine::Routine ReleaseTutorial(float delay);
 
-  // Whether the ragdoll is held by animation (kinematic) rather than by physics.
+  // Whether the ragdoll is held by animation (kinematic) rather than by physics; a body without rigid
+  // bodies always is.
   bool IsAnimated() const;
   // The hips' world position (the body's own position while it stands).
   engine::Vec3 CenterPosition() const;

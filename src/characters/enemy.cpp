@@ -11,6 +11,7 @@
 #include "player/focus_on_object.h"
 #include "player/player_controller.h"
 #include "web/grapple_base.h"
+#include "web/throw_and_grab.h"
 #include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/render/particle_system.h"
 #include "ui/sfx_controller.h"
@@ -24,8 +25,8 @@ void BodyType::Activate(int skinIndex, engine::Ref<BasicMovement>& movementContr
     _body->SetActive(true);
     movementController = _body->GetComponent<BasicMovement>();
   }
-  for (int i = 0; i < static_cast<int>(_skins.size()); ++i)
-    if (_skins[i]) _skins[i]->SetActive(i == skinIndex);
+  if (skinIndex < static_cast<int>(_skins.size()) && _skins[static_cast<std::size_t>(skinIndex)])
+    _skins[static_cast<std::size_t>(skinIndex)]->SetActive(true);
   if (skinIndex < static_cast<int>(_skins.size()) && _skins[static_cast<std::size_t>(skinIndex)])
     bodyRenderer = _skins[static_cast<std::size_t>(skinIndex)]->GetComponentInChildren<engine::MeshRenderer>(true);
 }
@@ -95,10 +96,10 @@ void Enemy::OnDeathEvent() {
 engine::Routine Enemy::CheckpointDelay() {
   engine::Log::Info("Flow : Enemy : Checkpoint Delay");
   if (Annoying) {
-    co_await engine::WaitWhile{[] {
-      auto* shooter = engine::World::Current().FindComponent<GrappleBase>();
-      return shooter && shooter->isHolding;
-    }};
+    engine::Ref<GrappleBase> shooter;
+    if (gameManager && gameManager->throwAndGrab) shooter = gameManager->throwAndGrab;
+    if (!shooter) shooter = world().FindComponent<GrappleBase>();
+    co_await engine::WaitWhile{[shooter] { return shooter && shooter->isHolding; }};
   } else {
     co_await engine::WaitSeconds{checkpointDelay};
   }

@@ -39,8 +39,8 @@ struct BodyType {
   // The skin meshes; each carries a MeshRenderer.
   std::vector<engine::Ref<engine::GameObject>> _skins;
 
-  // Shows the body and the skin at `skinIndex` (0 when out of range), hides the other skins, and hands
-  // back the body's BasicMovement and that skin's renderer.
+  // Shows the body and the skin at `skinIndex` (0 when out of range) and hands back the body's
+  // BasicMovement and that skin's renderer.
   void Activate(int skinIndex, engine::Ref<BasicMovement>& movementController,
                 engine::Ref<engine::MeshRenderer>& bodyRenderer);
   void Deactivate();

@@ -28,7 +28,9 @@ void LevelManager::LoadLevel(int level, GameManager* manager) {
   gameManager = manager;
   level_ = level;
   if (SpawnedLevel) {
-    StartRoutine(ReplaceLevel());
+    // A second load in the same frame takes the place of the first: one level comes out of it.
+    if (replacing_) StopRoutine(replacing_);
+    replacing_ = StartRoutine(ReplaceLevel());
     return;
   }
   if (!currentLevel) {
@@ -52,6 +54,7 @@ engine::Routine LevelManager::ReplaceLevel() {
     SelectFromResources();
   else
     SelectFromList();
+  replacing_ = {};
   SpawnChosen();
   PostSpawn();
 }

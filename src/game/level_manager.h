@@ -60,4 +60,5 @@ class LevelManager : public engine::Component {
   int level_ = 0;
   engine::Template chosen_;
   bool chosenRandom_ = false;
+  engine::RoutineHandle replacing_;
 };

@@ -1,6 +1,7 @@
 #include "services/services_setup.h"
 
 #include "ads/ads_links.h"
+#include "ads/ads_manager.h"
 #include "ads/monetization_logger.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/core/game_object.h"
@@ -104,6 +105,7 @@ SplashPopup& ServicesSetup::BuildFirstScene(engine::World& world, const Services
 }
 
 ServicesSetup::AdsObjectServices ServicesSetup::AttachToAdsObject(engine::GameObject& adsObject,
+                                                                  AdsManager& manager,
                                                                   const ServicesFlowConfig& config) {
   AdsObjectServices out;
   InternetPanelManager& internet = adsObject.AddComponent<InternetPanelManager>();
@@ -111,6 +113,8 @@ ServicesSetup::AdsObjectServices ServicesSetup::AttachToAdsObject(engine::GameOb
   internet.resourcePath = config.noInternetPanelPath;
   InAppReviewManager& review = adsObject.AddComponent<InAppReviewManager>();
   review.resourcePath = config.reviewPanelPath;
+  manager.InternetPanel = &internet;
+  manager.InAppReview = &review;
   out.internetPanel = &internet;
   out.inAppReview = &review;
   return out;

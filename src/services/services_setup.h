@@ -18,6 +18,7 @@ struct ServiceSettings;
 class SplashPopup;
 class InternetPanelManager;
 class InAppReviewManager;
+class AdsManager;
 
 class ServicesSetup {
  public:
@@ -38,12 +39,14 @@ class ServicesSetup {
   // panel, the watchdog starter and the input-handler guard. The game scene is `config.gameScene`.
   static SplashPopup& BuildFirstScene(engine::World& world, const ServicesFlowConfig& config);
 
-  // Adds the connectivity watch and the review prompt to the ads manager's object.
+  // Adds the connectivity watch and the review prompt to the ads manager's object and hands them to the
+  // manager (its InternetPanel and InAppReview). Fits AdsSetup's `attach` step.
   struct AdsObjectServices {
     InternetPanelManager* internetPanel = nullptr;
     InAppReviewManager* inAppReview = nullptr;
   };
-  static AdsObjectServices AttachToAdsObject(engine::GameObject& adsObject, const ServicesFlowConfig& config);
+  static AdsObjectServices AttachToAdsObject(engine::GameObject& adsObject, AdsManager& manager,
+                                             const ServicesFlowConfig& config);
 
   static const ServicesFlowConfig& Config();
   static void SetConfig(const ServicesFlowConfig& config);

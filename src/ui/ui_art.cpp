@@ -462,48 +462,31 @@ engine::Sprite SkinPortrait(const SkinLook& skin, int width, int height) {
     Canvas c(width, height);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const Color suit = skin.suit, trim = skin.trim;
-    const Color shade{suit.r * 0.7f, suit.g * 0.7f, suit.b * 0.7f, 1};
-    const Color line{trim.r * 0.5f, trim.g * 0.5f, trim.b * 0.5f, 0.55f};
-    // Shoulders and chest.
-    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.12f), Vec2(w * 0.42f, h * 0.2f), w * 0.18f); }, trim);
-    c.Fill([&](Vec2 p) { return Polygon(p, {Vec2(w * 0.3f, h * 0.32f), Vec2(w * 0.7f, h * 0.32f),
-                                            Vec2(w * 0.58f, -2), Vec2(w * 0.42f, -2)}); },
-           suit);
-    // Neck and head.
-    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.33f), Vec2(w * 0.1f, h * 0.06f), w * 0.03f); }, shade);
+    const Color shade{suit.r * 0.72f, suit.g * 0.72f, suit.b * 0.72f, 1};
+    const Color glass{0.08f, 0.10f, 0.18f, 1};
+    // Shoulders, with a trim collar and a round chest badge.
+    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.1f), Vec2(w * 0.44f, h * 0.2f), w * 0.2f); }, suit);
+    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.29f), Vec2(w * 0.2f, h * 0.035f), h * 0.035f); }, trim);
+    c.Fill([&](Vec2 p) { return Disc(p, Vec2(w * 0.5f, h * 0.14f), w * 0.075f); }, trim);
+    c.Fill([&](Vec2 p) { return Disc(p, Vec2(w * 0.5f, h * 0.14f), w * 0.035f); }, suit);
+    // A rounded helmet with ear pieces.
     const Vec2 head(w * 0.5f, h * 0.58f);
-    const float hr = std::min(w * 0.3f, h * 0.26f);
-    auto headSdf = [&](Vec2 p) {
-      const Vec2 q = (p - head) / Vec2(1.0f, 1.18f);
-      return (glm::length(q) - hr) * 1.0f;
-    };
-    c.Fill(headSdf, suit);
-    // Web lines over the mask.
-    c.Fill(
-        [&](Vec2 p) {
-          if (headSdf(p) > 0) return 1e9f;
-          const Vec2 q = p - head;
-          const float a = std::atan2(q.y, q.x);
-          const float spoke = std::fabs(std::remainder(a, kPi / 5)) * glm::length(q);
-          const float ring = std::fabs(std::remainder(glm::length(q), hr * 0.33f));
-          return std::min(spoke, ring) - 0.9f;
-        },
-        line);
-    // The eyes: white lenses in a trim-coloured frame.
-    for (float side : {-1.0f, 1.0f}) {
-      const Vec2 eye = head + Vec2(side * hr * 0.42f, hr * 0.05f);
-      auto lens = [&](Vec2 p, float grow) {
-        Vec2 q = Rotate(p - eye, side * -0.45f) / Vec2(1.0f, 0.62f);
-        return glm::length(q) - hr * 0.3f - grow;
-      };
-      c.Fill([&](Vec2 p) { return lens(p, hr * 0.07f); }, trim);
-      c.Fill([&](Vec2 p) { return lens(p, 0); }, kWhite);
-    }
-    // A chest emblem.
-    c.Fill([&](Vec2 p) {
-      return Polygon(p, {Vec2(w * 0.5f, h * 0.22f), Vec2(w * 0.56f, h * 0.15f), Vec2(w * 0.5f, h * 0.07f),
-                         Vec2(w * 0.44f, h * 0.15f)});
-    }, trim);
+    const float hr = std::min(w * 0.29f, h * 0.25f);
+    for (float side : {-1.0f, 1.0f})
+      c.Fill([&](Vec2 p) { return Disc(p, head + Vec2(side * hr * 0.98f, 0), hr * 0.2f); }, trim);
+    c.Fill([&](Vec2 p) { return Box(p, head, Vec2(hr, hr * 1.1f), hr * 0.85f); }, suit);
+    c.Fill([&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.72f), Vec2(hr * 0.12f, hr * 0.36f), hr * 0.1f); },
+           shade);
+    // The visor: one dark band across the eyes in a trim frame, with a glint.
+    c.Fill([&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.86f, hr * 0.36f), hr * 0.3f); },
+           trim);
+    c.Fill([&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.74f, hr * 0.25f), hr * 0.22f); },
+           glass);
+    c.Fill([&](Vec2 p) { return Segment(p, head + Vec2(-hr * 0.5f, hr * 0.1f), head + Vec2(-hr * 0.2f, hr * 0.1f),
+                                        hr * 0.05f); },
+           {1, 1, 1, 0.8f});
+    // A small smile line under the visor.
+    c.Fill([&](Vec2 p) { return Arc(p, head + Vec2(0, -hr * 0.38f), hr * 0.22f, hr * 0.035f, 3.6f, 5.8f); }, shade);
     return c.ToSprite();
   });
 }
@@ -532,7 +515,7 @@ engine::Sprite Vignette(int width, int height, Color colour) {
       for (int x = 0; x < width; ++x) {
         const float u = (x + 0.5f) / width * 2 - 1, v = (y + 0.5f) / height * 2 - 1;
         const float d = std::sqrt(u * u * 0.8f + v * v * 0.8f);
-        const float t = std::clamp((d - 0.55f) / 0.6f, 0.0f, 1.0f);
+        const float t = std::clamp((d - 0.65f) / 0.55f, 0.0f, 1.0f);
         c.Set(x, y, {colour.r, colour.g, colour.b, colour.a * t * t * (3 - 2 * t)});
       }
     return c.ToSprite();

@@ -389,10 +389,11 @@ void BuildComplete(Builder& b, GameObject& panel, GameUi& ui, Transform* coinTar
   ui.completePanel = &progress;
 
   // ---- Level reward ----
-  GameObject& earn = b.Node(p, "Earn", At({0.5f, 0}, {0, 1070}, {520, 110}));
-  b.Picture(&earn.transform(), "Coin", At({0, 0.5f}, {70, 0}, {100, 100}), ui_art::Coin(100));
+  GameObject& earn = b.Node(p, "Earn", At({0.5f, 0}, {0, 1070}, {380, 110}));
+  b.Picture(&earn.transform(), "Coin", At({0, 0.5f}, {55, 0}, {100, 100}), ui_art::Coin(100));
   Text& earnText = b.Label(&earn.transform(), "EarnMoneyText", "+" + std::to_string(c.rewardAmount),
-                           c.titleFontSize * 0.85f, c.coin, At({0.5f, 0.5f}, {50, 0}, {400, 110}));
+                           c.titleFontSize * 0.85f, c.coin, At({0.5f, 0.5f}, {55, 0}, {270, 110}), true,
+                           engine::TextAnchor::MiddleLeft);
 
   // ---- The dial: four zones, x2 at the far left to x5 at the far right, the needle on its hub ----
   const float dialWidth = 700;
@@ -434,7 +435,7 @@ void BuildComplete(Builder& b, GameObject& panel, GameUi& ui, Transform* coinTar
   ui.rewardPanel = &reward;
 
   // ---- Flying coins from the claim button to the counter ----
-  GameObject& generator = b.Node(p, "CoinsGenerator", At({0.5f, 0}, {0, 900}, {10, 10}));
+  GameObject& generator = b.Node(p, "CoinsGenerator", At({0.5f, 0}, {0, 1070}, {10, 10}));
   CoinsGenerator& coins = generator.AddComponent<CoinsGenerator>();
   coins.endingPosition = coinTarget ? &coinTarget->gameObject() : nullptr;
   coins.InitDelay = c.coinInitDelay;
@@ -467,8 +468,8 @@ void BuildFail(Builder& b, GameObject& panel, GameUi& ui) {
   GameObject& ribbon = b.Pill(p, "Ribbon", At({0.5f, 1}, {0, -420}, {900, 180}), c.danger);
   b.ShadowLabel(&ribbon.transform(), "Title", "LEVEL FAILED", c.titleFontSize * 0.85f, c.text, Fill());
   b.Label(p, "Hint", "Don't give up!", c.labelFontSize, {1, 1, 1, 0.8f}, At({0.5f, 1}, {0, -580}, {900, 80}), false);
-  b.Picture(p, "BigIcon", At({0.5f, 0.5f}, {0, 150}, {320, 320}),
-            ui_art::IconBadge(Icon::Restart, 320, {1, 1, 1, 0.12f}, {1, 1, 1, 0.85f}));
+  b.Picture(p, "Glow", At({0.5f, 0.5f}, {0, 150}, {420, 420}), ui_art::Circle(256), {1, 1, 1, 0.08f});
+  b.Picture(p, "KnockedOut", At({0.5f, 0.5f}, {0, 150}, {300, 350}), ui.skinSprites.front(), {0.55f, 0.5f, 0.6f, 0.9f});
 
   engine::Button& skip = b.Btn(p, "SkipLevelButton", At({0.5f, 0}, {0, 700}, {740, 190}), c.reward, "SKIP LEVEL",
                                Icon::Video);
@@ -508,8 +509,8 @@ void BuildSettings(Builder& b, GameObject& panel, GameUi& ui) {
   const UiConfig& c = b.cfg_;
   Transform* p = &panel.transform();
   b.Backdrop(p, {0.03f, 0.05f, 0.18f, 0.9f}, {0.08f, 0.12f, 0.35f, 0.8f});
-  GameObject& card = b.Node(p, "Card", At({0.5f, 0.5f}, {0, 40}, {880, 1060}));
-  b.Img(card, ui_art::RoundedRect(880, 1060, c.cornerRadius), c.card);
+  GameObject& card = b.Node(p, "Card", At({0.5f, 0.5f}, {0, 60}, {880, 970}));
+  b.Img(card, ui_art::RoundedRect(880, 970, c.cornerRadius), c.card);
   Transform* ct = &card.transform();
   GameObject& header = b.Pill(ct, "Header", At({0.5f, 1}, {0, 0}, {640, 150}), c.action);
   b.ShadowLabel(&header.transform(), "Title", "SETTINGS", c.titleFontSize * 0.7f, c.text, Fill());
@@ -622,13 +623,6 @@ void BuildOverlays(Builder& b, GameObject& root, GameUi& ui, UIManager& manager)
   const UiConfig& c = b.cfg_;
   Transform* r = &root.transform();
 
-  GameObject& hit = b.Node(r, "HitPanel", Fill());
-  Image& flash = b.Img(hit, ui_art::Vignette(270, 480, {c.hitFlash.r, c.hitFlash.g, c.hitFlash.b, 1}),
-                       {1, 1, 1, 0});
-  (void)flash;
-  hit.SetActive(false);
-  manager.hitPanel = &hit;
-
   // The headshot badge: its first child is the image that fades; the word follows its opacity.
   GameObject& badge = b.Node(r, "HeadshotNotification", At({0.5f, 0.7f}, {0, 0}, {620, 170}));
   GameObject& plate = b.Node(&badge.transform(), "Plate", Fill());
@@ -677,6 +671,12 @@ GameUi BuildGameUi(engine::World& world, const UiConfig& config) {
   UIManager& manager = root.AddComponent<UIManager>();
   ui.root = &root;
   ui.uiManager = &manager;
+
+  // The hit flash lies under the panels: it tints play, and the end-of-level panels cover it.
+  GameObject& hit = b.Node(&root.transform(), "HitPanel", Fill());
+  b.Img(hit, ui_art::Vignette(270, 480, config.hitFlash), {1, 1, 1, 0});
+  hit.SetActive(false);
+  manager.hitPanel = &hit;
 
   GameObject& panels = b.Node(&root.transform(), "Panels", Fill());
   GameObject& mainMenu = b.PanelRoot(&panels.transform(), "MainMenu");

@@ -27,9 +27,6 @@ void Grabbable::OnCreate() {
 }
 
 void Grabbable::OnStart() {
-  // Once only: the hook runs again for a component that was re-added, never twice for one instance.
-  if (listening_) return;
-  listening_ = true;
   OnGrabbed.Add([this](engine::Vec3 origin) { GotGrabbed(origin); });
   OnStopGrabbed.Add([this](engine::Vec3 direction) { StopGrabbed(direction); });
 }
@@ -53,9 +50,13 @@ void Grabbable::GotGrabbed(engine::Vec3 origin) {
   isGrabbed = true;
 }
 
-void Grabbable::OnGrabbedMovement(engine::Vec2 movementPosition) { MovePullPoint(movementPosition); }
+void Grabbable::OnGrabbedMovement(engine::Vec2 movementPosition) {
+  MovePullPoint(movementPosition);
+}
 
-void Grabbable::OnGrabbedUpdate(engine::Vec2 inputVector) { MovePullPoint(inputVector); }
+void Grabbable::OnGrabbedUpdate(engine::Vec2 inputVector) {
+  MovePullPoint(inputVector);
+}
 
 void Grabbable::MovePullPoint(engine::Vec2 screenPoint) {
   if (!isGrabbed) return;

@@ -72,7 +72,4 @@ class Grabbable : public engine::Component {
 
   // The pull point for a screen point on the hold plane.
   void MovePullPoint(engine::Vec2 screenPoint);
-
- private:
-  bool listening_ = false;
 };

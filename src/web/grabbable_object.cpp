@@ -14,7 +14,9 @@ namespace {
 // The blast seems to come from this far below the prop, so what it throws also flies up.
 constexpr float kExplosionUpwards = 1.0f;
 
-bool InMask(std::uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+bool InMask(std::uint32_t mask, int layer) {
+  return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
 
 int LayerOf(const engine::Collision& collision) {
   if (collision.collider) return collision.collider->gameObject().layer();
@@ -35,6 +37,11 @@ T* Owning(engine::Collider& collider) {
 }
 
 }  // namespace
+
+void GrabbableObject::OnCreate() {
+  Grabbable::OnCreate();
+  found_.reserve(32);
+}
 
 void GrabbableObject::GotGrabbed(engine::Vec3 origin) {
   Grabbable::GotGrabbed(origin);

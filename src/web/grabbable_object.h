@@ -49,6 +49,7 @@ class GrabbableObject : public Grabbable {
   void OnContactExit(const engine::Collision& collision) override;
 
  protected:
+  void OnCreate() override;
   void GotGrabbed(engine::Vec3 origin) override;
 
  private:

@@ -1,7 +1,6 @@
 #include "web/grabbable_ragdoll_part.h"
 
 #include "characters/basic_movement.h"
-#include "characters/enemy.h"
 #include "game/game_manager.h"
 #include "platform/engine/anim/animator.h"
 #include "platform/engine/core/game_object.h"
@@ -26,6 +25,11 @@ bool LightningOn() {
 }
 
 }  // namespace
+
+GrabbableRagdollPart::GrabbableRagdollPart() {
+  ApplyDefaults(
+      GrabbableDefaults{.isGrabbedOffset = 5, .GrabbedMovementForce = 1500, .OnExitGrabForce = 700});
+}
 
 void GrabbableRagdollPart::OnStart() {
   if (auto* own = gameObject().GetComponent<engine::Rigidbody>()) grabbleBody = own;
@@ -112,7 +116,9 @@ void GrabbableRagdollPart::ApplyForce(engine::Vec3 /*forceDirection*/, int damag
   if (gameObject().activeInHierarchy()) StartRoutine(RestoreMovement(kRestoreDelay));
 }
 
-void GrabbableRagdollPart::OtherObjectHit() { ApplyForce(transform().forward(), kOtherObjectDamage, false); }
+void GrabbableRagdollPart::OtherObjectHit() {
+  ApplyForce(transform().forward(), kOtherObjectDamage, false);
+}
 
 void GrabbableRagdollPart::DeathCall() {
   BasicMovement* body = enemyController.get();

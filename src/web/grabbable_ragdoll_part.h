@@ -15,6 +15,9 @@ class BasicMovement;
 
 class GrabbableRagdollPart : public Grabbable {
  public:
+  // A part drags a whole body of some 70 kg along, so it pulls and flings far harder than a prop.
+  GrabbableRagdollPart();
+
   bool isHead = false;
   // A web decal on the part, shown once the part is webbed.
   engine::Ref<engine::GameObject> attachedWeb;

@@ -2,7 +2,9 @@
 
 #include "platform/engine/anim/animator.h"
 
-int HeroAnimatorHash(std::string_view name) { return engine::Animator::StringToHash(name); }
+int HeroAnimatorHash(std::string_view name) {
+  return engine::Animator::StringToHash(name);
+}
 
 void HeroAnimatorTrigger(engine::Animator* animator, int id) {
   if (animator) animator->SetTrigger(id);

@@ -57,4 +57,6 @@ void PlayerCam::DoFov(float endValue) {
                      endValue, kCamTweenTime, camera);
 }
 
-void PlayerCam::DoTilt(float zTilt) { engine::TweenLocalRotation(transform(), engine::Vec3(0, 0, zTilt), kCamTweenTime); }
+void PlayerCam::DoTilt(float zTilt) {
+  engine::TweenLocalRotation(transform(), engine::Vec3(0, 0, zTilt), kCamTweenTime);
+}

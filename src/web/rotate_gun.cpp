@@ -17,7 +17,8 @@ bool GrapplingGun::StartGrapple() {
   if (!view || !body) return false;
   engine::RaycastHit hit;
   const engine::Transform& t = view->transform();
-  if (!engine::Physics::Raycast(t.position(), t.forward(), hit, maxDistance, engine::LayerMask(whatIsGrappleable)))
+  if (!engine::Physics::Raycast(t.position(), t.forward(), hit, maxDistance,
+                                engine::LayerMask(whatIsGrappleable)))
     return false;
   StopGrapple();
   grapplePoint_ = hit.point;
@@ -67,14 +68,16 @@ void GrapplingGun::OnLateUpdate() {
   line->SetPosition(1, grapplePoint_);
 }
 
-void GrapplingGun::OnDisable() { StopGrapple(); }
+void GrapplingGun::OnDisable() {
+  StopGrapple();
+}
 
 void RotateGun::OnUpdate() {
   const GrapplingGun* gun = grappling.get();
   if (gun && gun->IsGrappling()) {
     const engine::Vec3 toPoint = gun->GetGrapplePoint() - transform().position();
     desiredRotation = engine::Normalize(toPoint) == engine::Vec3(0) ? transform().rotation()
-                                                                  : engine::LookRotation(toPoint);
+                                                                    : engine::LookRotation(toPoint);
   } else {
     const engine::Transform* parent = transform().parent();
     desiredRotation = parent ? parent->rotation() : engine::Identity();

@@ -31,16 +31,16 @@ engine::Vec3 BodyPosition(engine::GameObject& object) {
 
 }  // namespace
 
-ThrowAndGrab::ThrowAndGrab()
-    : shootHash(HeroAnimatorHash("shoot")), grabHash(HeroAnimatorHash("grab")) {}
+ThrowAndGrab::ThrowAndGrab() : shootHash(HeroAnimatorHash("shoot")), grabHash(HeroAnimatorHash("grab")) {}
 
-void ThrowAndGrab::OnCreate() { StopGrapple(); }
+void ThrowAndGrab::OnCreate() {
+  StopGrapple();
+}
 
 void ThrowAndGrab::OnStart() {
   ResetHand();
-  OnStartController.Add([this](ObjectPoolerCustom* pooler, SFXController* audio) {
-    StartThrowingAndGrappling(pooler, audio);
-  });
+  OnStartController.Add(
+      [this](ObjectPoolerCustom* pooler, SFXController* audio) { StartThrowingAndGrappling(pooler, audio); });
   OnStopGrapple.Add([this] { StopGrapple(); });
   OnStartGrabbing.Add([this](Grabbable* target) { StartGrabbing(target); });
 }
@@ -87,7 +87,8 @@ void ThrowAndGrab::OnUpdate() {
 
   if (engine::GameObject* target = grappleTarget.get()) {
     grapplePoint = target->transform().position();
-    if (activate && isHolding && grappledObject) grappledObject->OnGrabbedMovement(engine::Input::mousePosition());
+    if (activate && isHolding && grappledObject)
+      grappledObject->OnGrabbedMovement(engine::Input::mousePosition());
   }
 
   if (grapplingCdTimer > 0) grapplingCdTimer -= dt;
@@ -195,7 +196,8 @@ void ThrowAndGrab::StartGrabbing(Grabbable* grabbedObject) {
 void ThrowAndGrab::OnFire(const engine::InputActionContext& context) {
   if (context.interaction != engine::InteractionKind::SlowTap) return;
   if (!isActivated) return;
-  if (_annoying && ((_adBreak && _adBreak->activeInHierarchy()) || (_pauseMenu && _pauseMenu->activeInHierarchy())))
+  if (_annoying &&
+      ((_adBreak && _adBreak->activeInHierarchy()) || (_pauseMenu && _pauseMenu->activeInHierarchy())))
     return;
   switch (context.phase) {
     case engine::InputActionPhase::Started:
@@ -218,7 +220,9 @@ void ThrowAndGrab::OnFire(const engine::InputActionContext& context) {
   }
 }
 
-void ThrowAndGrab::OnLook(const engine::InputActionContext& context) { m_Look = context.ReadValueVec2(); }
+void ThrowAndGrab::OnLook(const engine::InputActionContext& context) {
+  m_Look = context.ReadValueVec2();
+}
 
 void ThrowAndGrab::ResetHand() {
   if (_hand && RotationReferece) _hand->transform().SetRotation(RotationReferece->transform().rotation());

@@ -37,8 +37,9 @@ class ThrowAndGrab : public GrappleBase {
   // isActivated: see GrappleBase.
   // Start of the drawn web line.
   engine::Ref<engine::GameObject> gunTip;
-  // Layers the aim's sphere cast tests (bit per physics layer).
-  std::uint32_t whatIsGrappleable = 0xFFFFFFFFu;
+  // Layers the aim's sphere cast tests (bit per physics layer); all but "Ignore Raycast", where the
+  // web itself flies.
+  std::uint32_t whatIsGrappleable = ~(1u << 2);
   // Only whether they are shown is read.
   engine::Ref<engine::GameObject> _pauseMenu;
   engine::Ref<engine::GameObject> _adBreak;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/engine/core/game_object.h"
-#include "platform/engine/core/world.h"
 #include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/physics_types.h"
@@ -55,8 +55,8 @@ void ThrowableProjectile::Reset(engine::Vec3 newPosition) {
   if (engine::GameObject* trail = projectileTrail.get()) trail->SetActive(true);
 }
 
-void ThrowableProjectile::Init(GrappleBase* grappleBase, engine::Vec3 newRotation, engine::Vec3 projectileForce,
-                               int damage, SFXController* audioManager) {
+void ThrowableProjectile::Init(GrappleBase* grappleBase, engine::Vec3 newRotation,
+                               engine::Vec3 projectileForce, int damage, SFXController* audioManager) {
   audioController = audioManager;
   grapplingController = grappleBase;
   const engine::Vec3 facing = engine::Normalize(newRotation);

@@ -15,7 +15,9 @@ namespace {
 const int kRightShoot = HeroAnimatorHash("RightShoot");
 }  // namespace
 
-void ThrowingTutorial::OnStart() { readyToThrow = true; }
+void ThrowingTutorial::OnStart() {
+  readyToThrow = true;
+}
 
 void ThrowingTutorial::OnUpdate() {
   if (engine::Input::GetMouseButtonDown(throwKey) && readyToThrow && totalThrows > 0) Throw(PressedPoint());
@@ -31,7 +33,9 @@ engine::Vec2 ThrowingTutorial::PressedPoint() {
   return engine::Input::mousePosition();
 }
 
-void ThrowingTutorial::ResetThrow() { readyToThrow = true; }
+void ThrowingTutorial::ResetThrow() {
+  readyToThrow = true;
+}
 
 void ThrowingTutorial::Throw(engine::Vec2 screenPoint) {
   readyToThrow = false;
@@ -60,7 +64,8 @@ void ThrowingTutorial::Throw(engine::Vec2 screenPoint) {
     if (auto* grappling = gameObject().GetComponent<Grappling>()) grappling->StartGrapple(body);
     body->AddForce(direction * throwForce + transform().up() * throwUpwardForce, engine::ForceMode::Impulse);
   } else {
-    engine::Log::Error("Throwing Tutorial : the thrown object \"" + objectToThrow.name + "\" has no rigid body");
+    engine::Log::Error("Throwing Tutorial : the thrown object \"" + objectToThrow.name +
+                       "\" has no rigid body");
   }
 
   --totalThrows;

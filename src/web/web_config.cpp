@@ -1,9 +1,8 @@
 #include "web/web_config.h"
 
 #include <cmath>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
@@ -21,8 +20,8 @@ void Bad(const std::string& file, const std::string& key, const std::string& why
 }
 
 // A finite number within [min, max]; anything else is named and the default kept.
-void Number(const json& section, const std::string& file, const std::string& prefix, const char* key, float min,
-            float max, float& out) {
+void Number(const json& section, const std::string& file, const std::string& prefix, const char* key,
+            float min, float max, float& out) {
   auto it = section.find(key);
   if (it == section.end()) return;
   const std::string path = prefix + key;
@@ -151,7 +150,9 @@ void ApplyWebConfig(const WebConfig& config, ThrowableProjectile& projectile) {
   projectile.speed = config.projectileSpeed;
 }
 
-void ApplyWebConfig(const WebConfig& config, Grabbable& target) { target.ApplyDefaults(config.grabbable); }
+void ApplyWebConfig(const WebConfig& config, Grabbable& target) {
+  target.ApplyDefaults(config.grabbable);
+}
 
 void ApplyWebConfig(const WebConfig& config, GrabbableObject& prop) {
   prop.ApplyDefaults(config.grabbable);
@@ -190,6 +191,7 @@ std::uint32_t LayerMaskOf(const std::vector<std::string>& names, const char* wha
 int LayerOf(const std::string& name, const char* what) {
   const int layer = engine::Layers::NameToLayer(name);
   if (layer >= 0) return layer;
-  engine::Log::Error(std::string("Web Config : ") + what + ": no layer is named \"" + name + "\"; Default is used");
+  engine::Log::Error(std::string("Web Config : ") + what + ": no layer is named \"" + name +
+                     "\"; Default is used");
   return engine::Layers::kDefault;
 }

@@ -29,7 +29,7 @@ class AdsStartupTest : public AdsWorldTest {
       mark(s.firebase, Count("firebase", "check_dependencies") > 0);
       mark(s.admob, Count("direct", "initialize") > 0);
       mark(s.max, Count("mediation", "initialize") > 0);
-      mark(s.review, std::find(lines.begin(), lines.end(), "Initializing InAppReview.") != lines.end());
+      mark(s.review, std::find(lines.begin(), lines.end(), "InAppReviewManager user has already rated!") != lines.end());
       mark(s.version, VersionReports() > 0);
     }
     return s;
@@ -131,6 +131,54 @@ TEST_F(AdsStartupTest, WithoutAnyDirectNetworkRoleTheDirectNetworkNeverStarts) {
   Settle();
   EXPECT_THAT(VisibleBanners(), ElementsAre("Mediation Banner"));
   EXPECT_THAT(VisibleBanners(), Not(Contains("Direct Banner")));
+}
+
+TEST_F(AdsStartupTest, ASecondManagerRemovesItselfAndTheCachedSettingsGoWithTheManager) {
+  ReturningPlayer();
+  Start();
+  AdsManager* first = ads;
+  engine::GameObject& duplicate = world->CreateObject("AdsManager (2)");
+  engine::Ref<engine::GameObject> ref(duplicate);
+  duplicate.AddComponent<AdsManager>();
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(AdsManager::Instance(), first);
+
+  AdsManager::RemoteSettings();
+  EXPECT_TRUE(AdsRemoteSettings::HasCache());
+  world.reset();
+  EXPECT_EQ(AdsManager::Instance(), nullptr);
+  EXPECT_FALSE(AdsRemoteSettings::HasCache());
+}
+
+TEST_F(AdsStartupTest, DesignerValuesComeFromTheConfigurationWithOneErrorPerBadMember) {
+  ReturningPlayer();
+  Start();
+  const auto errors = ads->ApplyConfigJson(R"({"IsForFamily": true, "BannerPos": "TopCenter", "MrecPos": 12,
+      "BannerSize": "Wide", "BannerBgColor": [1, 0, 0, 0.5], "NextAppOpenDelay": "soon",
+      "DefaultAdsSettings": {"NextInterstitialDelay": 30}})",
+                                           "ads.json");
+  EXPECT_THAT(errors, ElementsAre("ads.json: 'MrecPos' must be a position name (TopLeft ... BottomRight) or 0..8; "
+                                  "kept its default",
+                                  "ads.json: 'BannerSize' must be \"Full\" or \"Half\"; kept its default",
+                                  "ads.json: 'NextAppOpenDelay' must be whole seconds between 0 and 3600; kept its "
+                                  "default"));
+  EXPECT_TRUE(ads->IsForFamily);
+  EXPECT_EQ(ads->BannerPos, MaxAdPosition::TopCenter);
+  EXPECT_EQ(ads->MrecPos, MaxAdPosition::BottomCenter);
+  EXPECT_EQ(ads->BannerBgColor, (engine::Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(ads->NextAppOpenDelay, 5);
+  EXPECT_EQ(ads->DefaultAdsSettings.NextInterstitialDelay, 30);
+  EXPECT_TRUE(ads->DefaultAdsSettings.UseAdmobSDK);
+  EXPECT_THAT(ads->ApplyConfigJson("not json", "ads.json"),
+              ElementsAre("ads.json: not a JSON object; the ads manager keeps its defaults"));
+
+  // The shipped file is clean.
+  std::vector<std::string> fileErrors;
+  const std::string text =
+      AdsSetup::ReadConfigFile(std::string(WEBFLING_SOURCE_DIR) + "/" + AdsSetup::kConfigPath, &fileErrors);
+  EXPECT_THAT(fileErrors, testing::IsEmpty());
+  EXPECT_THAT(ads->ApplyConfigJson(text, AdsSetup::kConfigPath), testing::IsEmpty());
 }
 
 }  // namespace

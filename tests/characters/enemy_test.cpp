@@ -3,6 +3,7 @@
 // bookkeeping.
 #include "characters_fixture.h"
 
+#include "player/camera_shake.h"
 #include "web/grapple_base.h"
 
 namespace {
@@ -207,6 +208,34 @@ TEST_F(CharactersTest, InTheAnnoyingVariantTheInspectionWaitsForTheHoldToEnd) {
   shooter.isHolding = false;
   Frames(2);
   EXPECT_EQ(log.Count("Flow : Level Info : Inspect Checkpoint"), 1);
+}
+
+TEST_F(CharactersTest, AnAnnoyingDeathShakesTheCameraAndTurnsEveryHead) {
+  engine::GameObject& cam = world.CreateObject("Main Camera");
+  cam.transform().SetPosition({0, 3, -6});
+  CameraShake& shake = cam.AddComponent<CameraShake>();
+  HeadController::_cam = &cam;
+  Enemy& enemy = MakeEnemy({2, 0, 4});
+  Enemy& watcher = MakeEnemy({-2, 0, 4});
+  for (Enemy* e : {&enemy, &watcher}) e->Annoying = true;
+  Frames(3);
+  ASSERT_EQ(CameraShake::Main.get(), &shake);
+  // The annoying variant keeps the authored walking flag and shows no expressions.
+  Body(enemy).SwitchMovement(true);
+  EXPECT_FALSE(Body(enemy).canMove);
+  const Vec3 dying = Body(enemy).transform().position();
+
+  Body(enemy).Die();
+  EXPECT_TRUE(Body(enemy).isDead);
+  EXPECT_EQ(enemy.currentExpression, expression::idle);
+  EXPECT_NEAR(HeadController::_target.x, dying.x, 1e-4f);
+  EXPECT_FLOAT_EQ(HeadController::_target.y, 1.5f);
+  Frames(3);
+  EXPECT_GT(engine::Distance(cam.transform().position(), Vec3(0, 3, -6)), 1e-4f);  // shaking
+  EXPECT_LT(Anim(watcher).speed, 1.0f);  // the other enemy freezes to look
+  Seconds(1.1f);
+  EXPECT_FLOAT_EQ(Anim(watcher).speed, 1.0f);
+  EXPECT_NEAR(engine::Distance(cam.transform().position(), Vec3(0, 3, -6)), 0, 1e-3f);
 }
 
 TEST_F(CharactersTest, AnEnemyInactiveAtItsDeathAsksForNoInspection) {

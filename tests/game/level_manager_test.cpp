@@ -60,6 +60,18 @@ TEST_F(GameFlowTest, SecondLoadReplacesTheLevelAtTheEndOfTheFrame) {
   EXPECT_EQ(lm->currentLevel->gameManager.get(), gm);
 }
 
+TEST_F(GameFlowTest, TwoLoadsInOneFrameLeaveOneLevel) {
+  MakeScene(false);
+  Frame();
+  lm->LoadLevel(1, gm);
+  lm->LoadLevel(2, gm);
+  Frame();
+  std::vector<LevelInfo*> levels;
+  world.FindComponents(levels);
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(SpawnedName(), "List 2");
+}
+
 TEST_F(GameFlowTest, DesignerPlacedLevelIsUsedWithoutACopy) {
   MakeScene(false);
   engine::GameObject& placed = world.Instantiate(BuildLevelTemplate(EmptyLevel(1), "Placed"));

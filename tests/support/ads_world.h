@@ -69,10 +69,12 @@ class AdsWorldTest : public ::testing::Test {
     engine::Log::SetEnabled(true);
   }
 
-  // A device that has started the game before: no first-launch rules, no hidden log switch.
+  // A device that has started the game before: no first-launch rules, no hidden log switch. The player
+  // has rated already, so the review prompt stops at its log line and opens no review flow.
   void ReturningPlayer() {
     engine::Prefs::SetInt(AdsManager::kFirstLaunchKey, 1);
     engine::Prefs::SetInt("PrivacyPolicy", 1);
+    engine::Prefs::SetInt("HasRated", 1);
   }
 
   void Sim(const std::function<void(sdk::SimConfig&)>& change) { env.control->Update(change); }
@@ -91,9 +93,7 @@ class AdsWorldTest : public ::testing::Test {
     options.attach = [&](engine::GameObject& object, AdsManager& m) {
       ServicesFlowConfig config;
       config.internetVisibility = InternetPanelManager::PopupStatus::OnDemand;
-      ServicesSetup::AdsObjectServices services = ServicesSetup::AttachToAdsObject(object, config);
-      m.InternetPanel = services.internetPanel;
-      m.InAppReview = services.inAppReview;
+      ServicesSetup::AttachToAdsObject(object, m, config);
       m.MaxBanner = "max-banner";
       m.MaxMrec = "max-mrec";
       m.MaxInterstitial = "max-inter";

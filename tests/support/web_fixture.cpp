@@ -1,12 +1,12 @@
 #include "support/web_fixture.h"
 
+#include "characters/basic_movement.h"
+#include "characters/enemy.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
 #include "game/level_manager.h"
 #include "platform/engine/anim/animation_system.h"
 #include "platform/engine/anim/animator.h"
-#include "characters/basic_movement.h"
-#include "characters/enemy.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/physics/collider.h"
@@ -31,7 +31,9 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-std::uint32_t Bit(int layer) { return 1u << layer; }
+std::uint32_t Bit(int layer) {
+  return 1u << layer;
+}
 }  // namespace
 
 Vec3 WebEnemy::PartPosition(engine::RagdollPart p) const {
@@ -64,7 +66,9 @@ WebScene::WebScene(const WebSceneOptions& options) {
   }
 }
 
-WebScene::~WebScene() { GameManager::instance.reset(); }
+WebScene::~WebScene() {
+  GameManager::instance.reset();
+}
 
 void WebScene::BuildGameFlow() {
   GameObject& holder = world.CreateObject("GameFlow");
@@ -133,7 +137,8 @@ WebEnemy WebScene::AddEnemy(Vec3 feet, int health, bool activated) {
   auto& body = root.AddComponent<BasicMovement>();
   auto& enemy = root.AddComponent<Enemy>();
   e.ragdoll = engine::BuildHumanoidRagdoll(
-      world, &root.transform(), engine::RagdollDef{.name = "Ragdoll", .kinematic = true, .layer = kEnemyLayer});
+      world, &root.transform(),
+      engine::RagdollDef{.name = "Ragdoll", .kinematic = true, .layer = kEnemyLayer});
   for (std::size_t i = 0; i < engine::kRagdollPartCount; ++i) {
     engine::Transform* t = e.ragdoll.part(static_cast<engine::RagdollPart>(i));
     auto& part = t->gameObject().AddComponent<GrabbableRagdollPart>();
@@ -188,8 +193,9 @@ GrabbableObject& WebScene::AddProp(Vec3 center, bool explosive, float size) {
   return prop;
 }
 
-Vec2 WebScene::ScreenOf(Vec3 worldPoint) const { return Vec2(camera->WorldToScreenPoint(worldPoint)); }
-
+Vec2 WebScene::ScreenOf(Vec3 worldPoint) const {
+  return Vec2(camera->WorldToScreenPoint(worldPoint));
+}
 
 void WebScene::Tap(Vec2 screen, float holdSeconds) {
   Press(screen);
@@ -198,8 +204,12 @@ void WebScene::Tap(Vec2 screen, float holdSeconds) {
   Frames(1);
 }
 
-void WebScene::Frames(int count) { world.StepFrames(count, kFrame); }
-void WebScene::Seconds(float seconds) { world.StepSeconds(seconds, kFrame); }
+void WebScene::Frames(int count) {
+  world.StepFrames(count, kFrame);
+}
+void WebScene::Seconds(float seconds) {
+  world.StepSeconds(seconds, kFrame);
+}
 
 int WebScene::ActiveBlood() const {
   int n = 0;

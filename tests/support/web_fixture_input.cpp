@@ -18,8 +18,14 @@ void WebScene::BindInput() {
   shooter->BindInput(input->FindAction(engine::kFireAction), input->FindAction(engine::kLookAction));
 }
 
-void WebScene::Press(engine::Vec2 screen) { input->InjectTouchDown(kFinger, screen); }
-void WebScene::Drag(engine::Vec2 screen) { input->InjectTouchMove(kFinger, screen); }
-void WebScene::Release(engine::Vec2 screen) { input->InjectTouchUp(kFinger, screen); }
+void WebScene::Press(engine::Vec2 screen) {
+  input->InjectTouchDown(kFinger, screen);
+}
+void WebScene::Drag(engine::Vec2 screen) {
+  input->InjectTouchMove(kFinger, screen);
+}
+void WebScene::Release(engine::Vec2 screen) {
+  input->InjectTouchUp(kFinger, screen);
+}
 
 }  // namespace webtest

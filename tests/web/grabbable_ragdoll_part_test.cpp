@@ -57,7 +57,9 @@ TEST_P(ApplyForceTest, TurnsAHitIntoDamageOrDeath) {
   EXPECT_EQ(decal.activeSelf(), c.webShown);
   EXPECT_EQ(e.body->canMove, !c.stopsWalking);
   EXPECT_EQ(e.body->animator->enabled(), !c.stopsWalking);
-  if (c.diagnostic) EXPECT_EQ(scene.log.Count(c.diagnostic), 1) << c.diagnostic;
+  if (c.diagnostic) {
+    EXPECT_EQ(scene.log.Count(c.diagnostic), 1) << c.diagnostic;
+  }
   // An electrocuted enemy dies a second after the hit.
   scene.Seconds(1.1f);
   EXPECT_EQ(e.body->isDead, c.dies);
@@ -65,20 +67,20 @@ TEST_P(ApplyForceTest, TurnsAHitIntoDamageOrDeath) {
 
 INSTANTIATE_TEST_SUITE_P(
     , ApplyForceTest,
-    ::testing::Values(
-        HitCase{"WebOnTheHeadKills", RagdollPart::Head, true, false, true, false, false, 100, true, true, true, nullptr},
-        HitCase{"WebOnTheBodyCostsDamage", RagdollPart::Chest, true, false, true, false, false, 70, false, true, true,
-                nullptr},
-        HitCase{"ThrownObjectShowsNoWeb", RagdollPart::Chest, false, false, true, false, false, 70, false, false,
-                true, nullptr},
-        HitCase{"LightningMakesEveryHitLethal", RagdollPart::LowerLegL, true, true, true, false, false, 100, true,
-                true, true, nullptr},
-        HitCase{"NotYetActivated", RagdollPart::Head, true, false, false, false, false, 100, false, false, false,
-                "Flow : Enemy Inactive"},
-        HitCase{"GrabbingTutorial", RagdollPart::Head, true, false, true, true, false, 100, false, false, false,
-                "Flow : Is Tutorial"},
-        HitCase{"AlreadyDead", RagdollPart::Chest, true, false, true, false, true, 100, true, false, false,
-                "Flow : Enemy Already Dead"}),
+    ::testing::Values(HitCase{"WebOnTheHeadKills", RagdollPart::Head, true, false, true, false, false, 100,
+                              true, true, true, nullptr},
+                      HitCase{"WebOnTheBodyCostsDamage", RagdollPart::Chest, true, false, true, false, false,
+                              70, false, true, true, nullptr},
+                      HitCase{"ThrownObjectShowsNoWeb", RagdollPart::Chest, false, false, true, false, false,
+                              70, false, false, true, nullptr},
+                      HitCase{"LightningMakesEveryHitLethal", RagdollPart::LowerLegL, true, true, true, false,
+                              false, 100, true, true, true, nullptr},
+                      HitCase{"NotYetActivated", RagdollPart::Head, true, false, false, false, false, 100,
+                              false, false, false, "Flow : Enemy Inactive"},
+                      HitCase{"GrabbingTutorial", RagdollPart::Head, true, false, true, true, false, 100,
+                              false, false, false, "Flow : Is Tutorial"},
+                      HitCase{"AlreadyDead", RagdollPart::Chest, true, false, true, false, true, 100, true,
+                              false, false, "Flow : Enemy Already Dead"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GrabbableRagdollPartTest, TheEnemyWalksAgainOneSecondAfterAHitUnlessItDiedOrIsHeld) {

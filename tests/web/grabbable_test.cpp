@@ -48,7 +48,8 @@ TEST(GrabbableTest, AnExplodingPropKillsTheEnemiesWhoseHeadsAreInItsRadiusAndNot
   scene.Frames(5);
   ASSERT_LT(engine::Distance(near.PartPosition(RagdollPart::Head), barrel.transform().position()), 2.0f);
   ASSERT_GT(engine::Distance(legsOnly.PartPosition(RagdollPart::Head), barrel.transform().position()), 2.0f);
-  ASSERT_LT(engine::Distance(legsOnly.PartPosition(RagdollPart::LowerLegR), barrel.transform().position()), 2.0f);
+  ASSERT_LT(engine::Distance(legsOnly.PartPosition(RagdollPart::LowerLegR), barrel.transform().position()),
+            2.0f);
 
   // A web hit without a hold sets off an explosive prop that was never grabbed.
   scene.Tap(scene.ScreenOf(barrel.transform().position()));
@@ -117,14 +118,14 @@ TEST_P(FlungPropTest, HurtsOneLivingEnemyPartPerThrowBeforeItLands) {
   EXPECT_EQ(crate.targetHit, c.hurts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , FlungPropTest,
-    ::testing::Values(PropHitCase{"NeverGrabbed", false, false, false, false, false},
-                      PropHitCase{"Flung", true, false, false, false, true},
-                      PropHitCase{"FlungButLandedFirst", true, true, false, false, false},
-                      PropHitCase{"StillHeld", true, false, true, false, false},
-                      PropHitCase{"EnemyDead", true, false, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, FlungPropTest,
+                         ::testing::Values(PropHitCase{"NeverGrabbed", false, false, false, false, false},
+                                           PropHitCase{"Flung", true, false, false, false, true},
+                                           PropHitCase{"FlungButLandedFirst", true, true, false, false,
+                                                       false},
+                                           PropHitCase{"StillHeld", true, false, true, false, false},
+                                           PropHitCase{"EnemyDead", true, false, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GrabbableTest, AFlungCrateHurtsTheEnemyItFliesInto) {
   WebScene scene;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "characters/basic_movement.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
 #include "platform/engine/anim/animator.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
-#include "characters/basic_movement.h"
 #include "support/web_fixture.h"
 #include "web/grabbable_ragdoll_part.h"
 #include "web/object_pooler_custom.h"
@@ -70,7 +70,8 @@ TEST(ThrowAndGrabTest, PressHeldOnALockedAimBecomesAHoldAndTheStruckPartFollowsT
   EXPECT_TRUE(scene.shooter->isHolding);
   EXPECT_TRUE(scene.shooter->grappling);
 
-  ASSERT_TRUE(StepUntil(scene, [&] { return static_cast<bool>(scene.shooter->grappledObject); }, 1));
+  ASSERT_TRUE(StepUntil(
+      scene, [&] { return static_cast<bool>(scene.shooter->grappledObject); }, 1));
   Grabbable* held = scene.shooter->grappledObject.get();
   auto* part = dynamic_cast<GrabbableRagdollPart*>(held);
   ASSERT_NE(part, nullptr);
@@ -125,7 +126,8 @@ TEST(ThrowAndGrabTest, AHoldWhoseWebLandsOnAWallEndsAtThatContact) {
   ASSERT_TRUE(scene.shooter->isHolding);
   ThrowableProjectile* web = scene.FirstActiveProjectile();
   ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(StepUntil(scene, [&] { return web->targetHit; }, 1));
+  ASSERT_TRUE(StepUntil(
+      scene, [&] { return web->targetHit; }, 1));
   EXPECT_FALSE(scene.shooter->isHolding);
   EXPECT_FALSE(scene.shooter->grappling);
   EXPECT_GT(scene.shooter->grapplingCdTimer, 0.0f);
@@ -151,7 +153,8 @@ TEST(ThrowAndGrabTest, AShotDuringTheCooldownLogsAndStillFlies) {
   scene.Tap(middle);
   ThrowableProjectile* first = scene.FirstActiveProjectile();
   ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(StepUntil(scene, [&] { return first->targetHit; }, 1));
+  ASSERT_TRUE(StepUntil(
+      scene, [&] { return first->targetHit; }, 1));
   ASSERT_GT(scene.shooter->grapplingCdTimer, 0.0f);
   EXPECT_EQ(scene.log.Count("Grappling Cooldown"), 0);
 

@@ -15,4 +15,6 @@ engine::Animator& AddArmAnimator(engine::GameObject& object, ThrowingTutorial& t
   return animator;
 }
 
-bool RightShoot(const engine::Animator& animator) { return animator.GetBool("RightShoot"); }
+bool RightShoot(const engine::Animator& animator) {
+  return animator.GetBool("RightShoot");
+}

@@ -1,9 +1,10 @@
+#include "app/prototype_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "app/prototype_scene.h"
 #include "platform/engine/anim/animation_system.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
@@ -56,28 +57,23 @@ TEST_F(PrototypeSceneTest, RunsThreeHundredFramesOfPlayWithoutErrors) {
 
   bool heldGrapple = false, hooked = false;
   for (int frame = 0; frame < 300; ++frame) {
-    const engine::Vec2 at = {540, 960};
+    // Presses where the pointer already is: with the cursor locked a throw aims at the view's centre.
+    const engine::Vec2 at = input.pointerPosition();
     // Turn right while looking slowly down, so the gun finds the floor or a wall to hook.
     if (frame % 7 == 0) input.InjectMouseDelta({4, -1});
-    if (frame == 20) input.InjectPointerDown(at);   // a tap
+    if (frame == 20) input.InjectPointerDown(at);  // a tap
     if (frame == 22) input.InjectPointerUp(at);
-    if (frame == 80) input.InjectPointerDown(at);   // a hold
+    if (frame == 80) input.InjectPointerDown(at);  // a hold
     if (frame == 140) input.InjectPointerUp(at);
     if (frame == 160) input.InjectPointerDown(at, engine::kSecondaryButton);  // swing on the gun
     if (frame == 260) input.InjectPointerUp(at, engine::kSecondaryButton);
     world.Step(1.0f / 60.0f);
     if (frame == 130) heldGrapple = grappling->IsGrappling();
     if (frame == 200) hooked = gun->IsGrappling();
-    if (frame == 161) {
-      auto* c = engine::Camera::main();
-      engine::RaycastHit h;
-      bool hit = engine::Physics::Raycast(c->transform().position(), c->transform().forward(), h, 60);
-      fprintf(stderr, "DBG rot %f %f\n", look->xRotation, look->yRotation);
-      fprintf(stderr, "DBG pos %f %f %f fwd %f %f %f hit %d %s grappling %d\n", c->transform().position().x, c->transform().position().y, c->transform().position().z, c->transform().forward().x, c->transform().forward().y, c->transform().forward().z, hit, hit ? h.gameObject->name().c_str() : "-", gun->IsGrappling());
-    }
   }
 
-  EXPECT_EQ(log.sink().CountLevel(engine::LogLevel::Error), 0) << ::testing::PrintToString(log.sink().Texts());
+  EXPECT_EQ(log.sink().CountLevel(engine::LogLevel::Error), 0)
+      << ::testing::PrintToString(log.sink().Texts());
   EXPECT_EQ(thrower->totalThrows, throwsAtStart - 2);
   EXPECT_TRUE(heldGrapple);
   EXPECT_TRUE(hooked);
@@ -116,7 +112,8 @@ TEST(PrototypeConfigTest, BadValuesAreNamedAndKeepTheirDefaults) {
     SCOPED_TRACE(c.text);
     engine::ScopedLogCapture log;
     const PrototypeConfig parsed = PrototypeConfig::FromText("prototype.json", c.text);
-    EXPECT_TRUE(log.Contains(std::string("prototype.json: ") + c.named)) << ::testing::PrintToString(log.sink().Texts());
+    EXPECT_TRUE(log.Contains(std::string("prototype.json: ") + c.named))
+        << ::testing::PrintToString(log.sink().Texts());
     EXPECT_EQ(parsed.totalThrows, defaults.totalThrows);
     EXPECT_EQ(parsed.throwForce, defaults.throwForce);
     EXPECT_EQ(parsed.useFluentFov, defaults.useFluentFov);

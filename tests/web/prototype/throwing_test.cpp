@@ -105,7 +105,8 @@ TEST_F(ThrowerTest, AimFollowsTheCameraRayOrTheHitPoint) {
     Step();
     const engine::Ray ray = camera->ScreenPointToRay(c.point);
     const Vec3 expected =
-        c.wall ? engine::Normalize(ray.GetPoint((10.0f - ray.origin.z) / ray.direction.z) - kAttack) : engine::Normalize(ray.direction);
+        c.wall ? engine::Normalize(ray.GetPoint((10.0f - ray.origin.z) / ray.direction.z) - kAttack)
+               : engine::Normalize(ray.direction);
 
     tutorial->Throw(c.point);
     engine::Rigidbody* ball = LastBall();
