@@ -37,10 +37,10 @@ Vec3 Hermite(Vec3 p0, Vec3 m0, Vec3 p1, Vec3 m1, float h, float s) {
 
 }  // namespace
 
-Vec3Curve::Vec3Curve(std::vector<Key> keys, Interpolation interpolation, float clipLength, bool loop)
+Vec3Curve::Vec3Curve(std::vector<CurveKey> keys, Interpolation interpolation, float clipLength, bool loop)
     : keys_(std::move(keys)), interpolation_(interpolation), loopLength_(loop ? clipLength : 0.0f) {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
-  for (Key& k : keys_) k.time = std::clamp(k.time, 0.0f, clipLength);
+  std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  for (CurveKey& k : keys_) k.time = std::clamp(k.time, 0.0f, clipLength);
   const std::size_t n = keys_.size();
   tangents_.assign(n, Vec3(0));
   if (n < 2 || interpolation_ != Interpolation::Smooth) return;
@@ -49,7 +49,7 @@ Vec3Curve::Vec3Curve(std::vector<Key> keys, Interpolation interpolation, float c
   const bool seam = loop && keys_.front().time <= 1e-6f && keys_.back().time >= clipLength - 1e-6f && n >= 3;
   for (std::size_t i = 0; i < n; ++i) {
     bool hasPrev = i > 0, hasNext = i + 1 < n;
-    Key prev{}, next{};
+    CurveKey prev{}, next{};
     if (hasPrev) prev = keys_[i - 1];
     if (hasNext) next = keys_[i + 1];
     if (loop && !hasPrev) {
@@ -72,8 +72,8 @@ Vec3 Vec3Curve::Evaluate(float t) const {
   const std::size_t n = keys_.size();
   if (n == 0) return Vec3(0);
   if (n == 1) return keys_[0].value;
-  const Key* a;
-  const Key* b;
+  const CurveKey* a;
+  const CurveKey* b;
   Vec3 ma, mb;
   float ta, tb;
   if (t >= keys_.back().time || t < keys_.front().time) {
@@ -89,7 +89,7 @@ Vec3 Vec3Curve::Evaluate(float t) const {
     if (t < keys_.front().time) t += loopLength_;
   } else {
     auto it =
-        std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Key& k) { return v < k.time; });
+        std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const CurveKey& k) { return v < k.time; });
     std::size_t i = static_cast<std::size_t>(it - keys_.begin());  // first key after t, in [1, n-1]
     a = &keys_[i - 1];
     b = &keys_[i];
@@ -110,14 +110,14 @@ Vec3 Vec3Curve::Evaluate(float t) const {
 AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)
     : name_(std::move(name)), length_(std::max(lengthSeconds, 0.001f)), loop_(loop) {}
 
-AnimationClip& AnimationClip::Rotate(std::string_view bone, std::vector<Key> eulerDegrees,
+AnimationClip& AnimationClip::Rotate(std::string_view bone, std::vector<CurveKey> eulerDegrees,
                                      Interpolation interpolation) {
   tracks_.push_back({std::string(bone), Channel::Rotation,
                      Vec3Curve(std::move(eulerDegrees), interpolation, length_, loop_)});
   return *this;
 }
 
-AnimationClip& AnimationClip::Move(std::string_view bone, std::vector<Key> offsets,
+AnimationClip& AnimationClip::Move(std::string_view bone, std::vector<CurveKey> offsets,
                                    Interpolation interpolation) {
   tracks_.push_back(
       {std::string(bone), Channel::Position, Vec3Curve(std::move(offsets), interpolation, length_, loop_)});

@@ -87,7 +87,7 @@ class PoseWriter {
 
 enum class Interpolation : std::uint8_t { Linear, Smooth };
 
-struct Key {
+struct CurveKey {
   float time;  // seconds into the clip
   Vec3 value;
 };
@@ -97,12 +97,12 @@ struct Key {
 class Vec3Curve {
  public:
   Vec3Curve() = default;
-  Vec3Curve(std::vector<Key> keys, Interpolation interpolation, float clipLength, bool loop);
+  Vec3Curve(std::vector<CurveKey> keys, Interpolation interpolation, float clipLength, bool loop);
   Vec3 Evaluate(float time) const;
-  const std::vector<Key>& keys() const { return keys_; }
+  const std::vector<CurveKey>& keys() const { return keys_; }
 
  private:
-  std::vector<Key> keys_;
+  std::vector<CurveKey> keys_;
   std::vector<Vec3> tangents_;
   Interpolation interpolation_ = Interpolation::Linear;
   float loopLength_ = 0;  // > 0: the curve wraps across the seam of a looping clip
@@ -139,16 +139,16 @@ class AnimationClip {
   AnimationClip(std::string name, float lengthSeconds, bool loop);
 
   // Euler offsets in degrees (x pitch, y yaw, z roll) at clip times.
-  AnimationClip& Rotate(std::string_view bone, std::vector<Key> eulerDegrees,
+  AnimationClip& Rotate(std::string_view bone, std::vector<CurveKey> eulerDegrees,
                         Interpolation interpolation = Interpolation::Smooth);
-  AnimationClip& Rotate(HumanBone bone, std::vector<Key> eulerDegrees,
+  AnimationClip& Rotate(HumanBone bone, std::vector<CurveKey> eulerDegrees,
                         Interpolation interpolation = Interpolation::Smooth) {
     return Rotate(HumanBoneName(bone), std::move(eulerDegrees), interpolation);
   }
   // Position offsets in the parent's space, metres.
-  AnimationClip& Move(std::string_view bone, std::vector<Key> offsets,
+  AnimationClip& Move(std::string_view bone, std::vector<CurveKey> offsets,
                       Interpolation interpolation = Interpolation::Smooth);
-  AnimationClip& Move(HumanBone bone, std::vector<Key> offsets,
+  AnimationClip& Move(HumanBone bone, std::vector<CurveKey> offsets,
                       Interpolation interpolation = Interpolation::Smooth) {
     return Move(HumanBoneName(bone), std::move(offsets), interpolation);
   }

@@ -15,16 +15,16 @@ using Frames = std::initializer_list<std::pair<float, Vec3>>;
 constexpr float kTwoPi = 6.28318530718f;
 
 // Keys at normalised times of a clip `length` seconds long.
-std::vector<Key> At(float length, Frames frames) {
-  std::vector<Key> keys;
+std::vector<CurveKey> At(float length, Frames frames) {
+  std::vector<CurveKey> keys;
   keys.reserve(frames.size());
   for (const auto& [n, v] : frames) keys.push_back({n * length, v});
   return keys;
 }
 
 // The same rotation keys for the other side of the body: yaw and roll change sign.
-std::vector<Key> Mirror(std::vector<Key> keys) {
-  for (Key& k : keys) k.value = {k.value.x, -k.value.y, -k.value.z};
+std::vector<CurveKey> Mirror(std::vector<CurveKey> keys) {
+  for (CurveKey& k : keys) k.value = {k.value.x, -k.value.y, -k.value.z};
   return keys;
 }
 

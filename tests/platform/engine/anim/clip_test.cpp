@@ -6,10 +6,10 @@ namespace anim_test {
 namespace {
 
 TEST(Vec3Curve, LinearAndSmoothPassThroughTheirKeys) {
-  const std::vector<Key> keys = {{0, {0, 0, 0}}, {1, {10, -4, 2}}, {3, {30, 0, 0}}};
+  const std::vector<CurveKey> keys = {{0, {0, 0, 0}}, {1, {10, -4, 2}}, {3, {30, 0, 0}}};
   Vec3Curve linear(keys, Interpolation::Linear, 3, false);
   Vec3Curve smooth(keys, Interpolation::Smooth, 3, false);
-  for (const Key& k : keys) {
+  for (const CurveKey& k : keys) {
     EXPECT_LT(Distance(linear.Evaluate(k.time), k.value), 1e-5f);
     EXPECT_LT(Distance(smooth.Evaluate(k.time), k.value), 1e-5f);
   }
