@@ -19,7 +19,8 @@ class AdsManager;
 class AdsSetup {
  public:
   static constexpr const char* kObjectName = "AdsManager";
-  static constexpr const char* kConfigPath = "assets/config/ads.json";
+  // Under the asset root.
+  static constexpr const char* kConfigPath = "config/ads.json";
 
   struct Options {
     // Ad-unit identifiers, keys and the privacy-policy address; none leaves them empty.

@@ -43,9 +43,13 @@ void CompletePanel::Init() {
                                if (image) image->SetFillAmount(f);
                              },
                              target, 1.5f, unlockSkinImage.get())
-              .OnUpdate([image, label] {
-                if (image && label)
-                  label->SetText(std::to_string(static_cast<int>(std::floor(image->fillAmount() * 100.0f))) + "%");
+              .OnUpdate([image, label, shown = p]() mutable {
+                if (!image || !label) return;
+                // Only a new whole percent changes the label; no text is built on the other frames.
+                const int percent = static_cast<int>(std::floor(image->fillAmount() * 100.0f));
+                if (percent == shown) return;
+                shown = percent;
+                label->SetText(std::to_string(percent) + "%");
               });
 
   if (target >= 1.0f) {

@@ -176,7 +176,7 @@ TEST_F(AdsStartupTest, DesignerValuesComeFromTheConfigurationWithOneErrorPerBadM
   // The shipped file is clean.
   std::vector<std::string> fileErrors;
   const std::string text =
-      AdsSetup::ReadConfigFile(std::string(WEBFLING_SOURCE_DIR) + "/" + AdsSetup::kConfigPath, &fileErrors);
+      AdsSetup::ReadConfigFile(std::string(WEBFLING_ASSET_DIR) + "/" + AdsSetup::kConfigPath, &fileErrors);
   EXPECT_THAT(fileErrors, testing::IsEmpty());
   EXPECT_THAT(ads->ApplyConfigJson(text, AdsSetup::kConfigPath), testing::IsEmpty());
 }

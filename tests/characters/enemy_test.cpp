@@ -96,6 +96,27 @@ TEST_F(CharactersTest, WithTheLightningPowerUpTheBlowElectrocutesTheEnemyInstead
   EXPECT_FALSE(gm->isGameover);
 }
 
+TEST_F(CharactersTest, AnElectrifiedBodyKeepsItsEffectAndItsWalkForTheSecondBeforeItDies) {
+  gm->isLightPowerUpOn = true;
+  Enemy& enemy = MakeEnemy({0, 0, 0});
+  enemy.StartAttack();
+  Frame();
+  engine::ScopedLogCapture log;
+  Body(enemy).Die();
+  EXPECT_FALSE(Body(enemy).isDead);
+  EXPECT_TRUE(enemy.currentEffect->IsPlaying());
+  EXPECT_EQ(log.Count("Flow : Basic Movement : Die"), 0);
+  Body(enemy).Die();  // a second blow during that second starts nothing new
+  Seconds(0.9f);
+  EXPECT_FALSE(Body(enemy).isDead);
+  EXPECT_TRUE(enemy.currentEffect->IsPlaying());
+  Seconds(0.2f);
+  EXPECT_TRUE(Body(enemy).isDead);
+  EXPECT_FALSE(enemy.currentEffect->IsPlaying());
+  EXPECT_TRUE(Body(enemy).canMove);
+  EXPECT_EQ(log.Count("Flow : Enemy : On Death Event"), 1);
+}
+
 TEST_F(CharactersTest, HealthReachingZeroKills) {
   struct Case {
     int health, damage;
@@ -236,6 +257,34 @@ TEST_F(CharactersTest, AnAnnoyingDeathShakesTheCameraAndTurnsEveryHead) {
   Seconds(1.1f);
   EXPECT_FLOAT_EQ(Anim(watcher).speed, 1.0f);
   EXPECT_NEAR(engine::Distance(cam.transform().position(), Vec3(0, 3, -6)), 0, 1e-3f);
+}
+
+TEST_F(CharactersTest, AuthoringHelpersPlaceTheEnemy) {
+  Enemy& enemy = MakeEnemy({0, 0.6f, 0});
+  enemy.AfterHitHurdle();
+  Seconds(0.1f);
+  EXPECT_GT(enemy.transform().position().y, 0.05f);
+  Seconds(0.15f);
+  EXPECT_NEAR(enemy.transform().position().y, 0.05f, 1e-4f);
+
+  engine::GameObject& bodyObject = world.CreateObject("Spare Body");
+  bodyObject.AddComponent<BasicMovement>();
+  engine::GameObject& skin0 = world.CreateObject("Skin 0", &bodyObject.transform());
+  engine::GameObject& skin1 = world.CreateObject("Skin 1", &bodyObject.transform());
+  auto& renderer1 = skin1.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box, nullptr);
+  BodyType type{&bodyObject, {&skin0, &skin1}};
+  type.Deactivate();
+  EXPECT_FALSE(bodyObject.activeSelf() || skin0.activeSelf() || skin1.activeSelf());
+  engine::Ref<BasicMovement> movement;
+  engine::Ref<engine::MeshRenderer> renderer;
+  type.Activate(1, movement, renderer);
+  EXPECT_TRUE(bodyObject.activeSelf());
+  EXPECT_TRUE(skin1.activeSelf());
+  EXPECT_FALSE(skin0.activeSelf());
+  EXPECT_EQ(movement.get(), bodyObject.GetComponent<BasicMovement>());
+  EXPECT_EQ(renderer.get(), &renderer1);
+  type.Activate(7, movement, renderer);  // out of range: the first skin
+  EXPECT_TRUE(skin0.activeSelf());
 }
 
 TEST_F(CharactersTest, AnEnemyInactiveAtItsDeathAsksForNoInspection) {

@@ -5,6 +5,7 @@
 #include "ads/ads_manager.h"
 #include "ads/ads_setup.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/sdk/service_settings.h"
 #include "services/consent_manager.h"
