@@ -222,7 +222,9 @@ bool InputSystem::Apply(const InputEvent& e) {
 }
 
 void InputSystem::MovePointer(Vec2 position) {
-  mouseDelta_ += position - pointer_;
+  // A locked cursor reports motion only as deltas; its button events still carry a stale cursor
+  // position, which must not read as a jump of the mouse.
+  if (cursorLock_ != CursorLockMode::Locked) mouseDelta_ += position - pointer_;
   pointer_ = position;
 }
 
