@@ -226,21 +226,20 @@ void AdNetworkAdmob::RequestInterstitial() {
   if (interstitialAd) interstitialAd->Destroy();
   interImp = AdImpressionData(unit, AdFormat::Interstitial);
   engine::Ref<AdNetworkAdmob> self(this);
-  sdk_->LoadInterstitial(unit, NewAdRequest(),
-                         [self](std::shared_ptr<sdk::InterstitialAd> ad, std::optional<sdk::AdError> error) {
-                           Queue(self, [ad, error](AdNetworkAdmob& a) {
-                             if (error || !ad) return;
-                             a.interstitialAd = ad;
-                             engine::Ref<AdNetworkAdmob> me(&a);
-                             ad->paid.Add([me](const sdk::AdValue& value) {
-                               Queue(me, [value](AdNetworkAdmob& x) {
-                                 ads_services::ReportRevenue_Admob(value, x.interImp);
-                               });
-                             });
-                             ad->fullScreenContentClosed.Add(
-                                 [me] { Queue(me, [](AdNetworkAdmob& x) { x.RequestInterstitial(); }); });
-                           });
-                         });
+  sdk_->LoadInterstitial(
+      unit, NewAdRequest(),
+      [self](std::shared_ptr<sdk::InterstitialAd> ad, std::optional<sdk::AdError> error) {
+        Queue(self, [ad, error](AdNetworkAdmob& a) {
+          if (error || !ad) return;
+          a.interstitialAd = ad;
+          engine::Ref<AdNetworkAdmob> me(&a);
+          ad->paid.Add([me](const sdk::AdValue& value) {
+            Queue(me, [value](AdNetworkAdmob& x) { ads_services::ReportRevenue_Admob(value, x.interImp); });
+          });
+          ad->fullScreenContentClosed.Add(
+              [me] { Queue(me, [](AdNetworkAdmob& x) { x.RequestInterstitial(); }); });
+        });
+      });
 }
 
 bool AdNetworkAdmob::HasInterstitial(bool doRequest) {
@@ -264,21 +263,20 @@ void AdNetworkAdmob::RequestRewardedAd() {
   if (rewardedAd) rewardedAd->Destroy();
   rewardedImp = AdImpressionData(unit, AdFormat::Rewarded);
   engine::Ref<AdNetworkAdmob> self(this);
-  sdk_->LoadRewarded(unit, NewAdRequest(),
-                     [self](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> error) {
-                       Queue(self, [ad, error](AdNetworkAdmob& a) {
-                         if (error || !ad) return;
-                         a.rewardedAd = ad;
-                         engine::Ref<AdNetworkAdmob> me(&a);
-                         ad->paid.Add([me](const sdk::AdValue& value) {
-                           Queue(me, [value](AdNetworkAdmob& x) {
-                             ads_services::ReportRevenue_Admob(value, x.rewardedImp);
-                           });
-                         });
-                         ad->fullScreenContentClosed.Add(
-                             [me] { Queue(me, [](AdNetworkAdmob& x) { x.RequestRewardedAd(); }); });
-                       });
-                     });
+  sdk_->LoadRewarded(
+      unit, NewAdRequest(), [self](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> error) {
+        Queue(self, [ad, error](AdNetworkAdmob& a) {
+          if (error || !ad) return;
+          a.rewardedAd = ad;
+          engine::Ref<AdNetworkAdmob> me(&a);
+          ad->paid.Add([me](const sdk::AdValue& value) {
+            Queue(me,
+                  [value](AdNetworkAdmob& x) { ads_services::ReportRevenue_Admob(value, x.rewardedImp); });
+          });
+          ad->fullScreenContentClosed.Add(
+              [me] { Queue(me, [](AdNetworkAdmob& x) { x.RequestRewardedAd(); }); });
+        });
+      });
 }
 
 bool AdNetworkAdmob::HasRewarded(bool doRequest) {
@@ -325,7 +323,8 @@ void AdNetworkAdmob::OnAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, bool fa
   appOpenAd = ad;
   engine::Ref<AdNetworkAdmob> self(this);
   const sdk::AppOpenAd* current = ad.get();
-  ad->fullScreenContentOpened.Add([self] { Queue(self, [](AdNetworkAdmob& a) { a.m_IsShowingAppOpenAd = true; }); });
+  ad->fullScreenContentOpened.Add(
+      [self] { Queue(self, [](AdNetworkAdmob& a) { a.m_IsShowingAppOpenAd = true; }); });
   ad->fullScreenContentClosed.Add([self, current] {
     Queue(self, [current](AdNetworkAdmob& a) {
       a.m_IsShowingAppOpenAd = false;

@@ -77,7 +77,8 @@ void AdNetworkAppLovin::Initialize() {
   if (manager->Admob) admob_ = manager->Admob->sdkHandle();
 
   if (manager->TestAds)
-    if (std::optional<std::string> id = AdsManager::GetAdvertisingID()) sdk_->SetTestDeviceAdvertisingIds({*id});
+    if (std::optional<std::string> id = AdsManager::GetAdvertisingID())
+      sdk_->SetTestDeviceAdvertisingIds({*id});
 
   engine::Ref<AdNetworkAppLovin> self(this);
   Subscribe(lifecycleSubs_, sdk_, sdk_->sdkInitialized, [self](const sdk::MaxSdkConfiguration&) {
@@ -131,12 +132,15 @@ void AdNetworkAppLovin::InitializeBannerAds() {
       if (AdsManager* m = AdsManager::Instance(); m && m->OnMaxBannerFailed()) m->OnMaxBannerFailed()();
     });
   });
-  Subscribe(bannerSubs_, sdk_, sdk_->banner.revenuePaid, [self](const std::string&, const sdk::MaxAdInfo& info) {
-    Queue(self, [info](AdNetworkAppLovin&) { ads_services::ReportRevenue_Applovin(info, AdFormat::Banner); });
-  });
-  Subscribe(bannerSubs_, sdk_, sdk_->banner.clicked, [m = *manager_](const std::string&, const sdk::MaxAdInfo&) {
-    m.With([](AdsManager& mgr) { mgr.ExtendAppOpenTimeAnyThread(); });
-  });
+  Subscribe(
+      bannerSubs_, sdk_, sdk_->banner.revenuePaid, [self](const std::string&, const sdk::MaxAdInfo& info) {
+        Queue(self,
+              [info](AdNetworkAppLovin&) { ads_services::ReportRevenue_Applovin(info, AdFormat::Banner); });
+      });
+  Subscribe(bannerSubs_, sdk_, sdk_->banner.clicked,
+            [m = *manager_](const std::string&, const sdk::MaxAdInfo&) {
+              m.With([](AdsManager& mgr) { mgr.ExtendAppOpenTimeAnyThread(); });
+            });
 
   sdk_->CreateBanner(BannerID, manager->BannerPos);
   sdk_->StartBannerAutoRefresh(BannerID);
@@ -248,23 +252,26 @@ void AdNetworkAppLovin::InitializeInterstitialAds() {
   if (InterstitialID.empty()) return;
   engine::Ref<AdNetworkAppLovin> self(this);
   auto h = guard_.handle();
-  Subscribe(fullScreenSubs_, sdk_, sdk_->interstitial.hidden, [self](const std::string&, const sdk::MaxAdInfo&) {
-    Queue(self, [](AdNetworkAppLovin& a) { a.RequestInterstitial(); });
-  });
+  Subscribe(fullScreenSubs_, sdk_, sdk_->interstitial.hidden,
+            [self](const std::string&, const sdk::MaxAdInfo&) {
+              Queue(self, [](AdNetworkAppLovin& a) { a.RequestInterstitial(); });
+            });
   Subscribe(fullScreenSubs_, sdk_, sdk_->interstitial.loadFailed,
             [self, h](const std::string&, const sdk::MaxErrorInfo&) {
               h.With([&](AdNetworkAppLovin& a) {
                 bool allowed = true;
                 if (!a.reqInterstitialOnFail.compare_exchange_strong(allowed, false)) return;
                 Queue(self, [](AdNetworkAppLovin& adapter) {
-                  adapter.Invoke(kRequestInterstitial, kRetryDelay, [&adapter] { adapter.RequestInterstitial(); });
+                  adapter.Invoke(kRequestInterstitial, kRetryDelay,
+                                 [&adapter] { adapter.RequestInterstitial(); });
                 });
               });
             });
   Subscribe(fullScreenSubs_, sdk_, sdk_->interstitial.revenuePaid,
             [self](const std::string&, const sdk::MaxAdInfo& info) {
-              Queue(self,
-                    [info](AdNetworkAppLovin&) { ads_services::ReportRevenue_Applovin(info, AdFormat::Interstitial); });
+              Queue(self, [info](AdNetworkAppLovin&) {
+                ads_services::ReportRevenue_Applovin(info, AdFormat::Interstitial);
+              });
             });
   RequestInterstitial();
 }
@@ -296,18 +303,23 @@ void AdNetworkAppLovin::InitializeRewardedAds() {
   Subscribe(fullScreenSubs_, sdk_, sdk_->rewarded.hidden, [self](const std::string&, const sdk::MaxAdInfo&) {
     Queue(self, [](AdNetworkAppLovin& a) { a.RequestRewardedAd(); });
   });
-  Subscribe(fullScreenSubs_, sdk_, sdk_->rewarded.loadFailed, [self, h](const std::string&, const sdk::MaxErrorInfo&) {
-    h.With([&](AdNetworkAppLovin& a) {
-      bool allowed = true;
-      if (!a.reqRewardedOnFail.compare_exchange_strong(allowed, false)) return;
-      Queue(self, [](AdNetworkAppLovin& adapter) {
-        adapter.Invoke(kRequestRewardedAd, kRetryDelay, [&adapter] { adapter.RequestRewardedAd(); });
-      });
-    });
-  });
-  Subscribe(fullScreenSubs_, sdk_, sdk_->rewarded.revenuePaid, [self](const std::string&, const sdk::MaxAdInfo& info) {
-    Queue(self, [info](AdNetworkAppLovin&) { ads_services::ReportRevenue_Applovin(info, AdFormat::Rewarded); });
-  });
+  Subscribe(fullScreenSubs_, sdk_, sdk_->rewarded.loadFailed,
+            [self, h](const std::string&, const sdk::MaxErrorInfo&) {
+              h.With([&](AdNetworkAppLovin& a) {
+                bool allowed = true;
+                if (!a.reqRewardedOnFail.compare_exchange_strong(allowed, false)) return;
+                Queue(self, [](AdNetworkAppLovin& adapter) {
+                  adapter.Invoke(kRequestRewardedAd, kRetryDelay,
+                                 [&adapter] { adapter.RequestRewardedAd(); });
+                });
+              });
+            });
+  Subscribe(fullScreenSubs_, sdk_, sdk_->rewarded.revenuePaid,
+            [self](const std::string&, const sdk::MaxAdInfo& info) {
+              Queue(self, [info](AdNetworkAppLovin&) {
+                ads_services::ReportRevenue_Applovin(info, AdFormat::Rewarded);
+              });
+            });
   Subscribe(fullScreenSubs_, sdk_, sdk_->rewarded.rewardReceived,
             [self](const std::string&, const sdk::MaxReward&, const sdk::MaxAdInfo&) {
               Queue(self, [](AdNetworkAppLovin& a) { a.RunReward(); });
@@ -355,7 +367,8 @@ void AdNetworkAppLovin::InitializeAppOpenAds() {
       // The chance is used up: later loads wait for a show request.
       if (const sdk::SubscriptionId id = a.appOpenLoadedId_.exchange(0)) a.sdk_->appOpen.loaded.Remove(id);
       bool collapsing = false;
-      if (a.admob_) a.admob_->With([&](AdNetworkAdmob& admob) { collapsing = admob.IsLoadingCollapsible.load(); });
+      if (a.admob_)
+        a.admob_->With([&](AdNetworkAdmob& admob) { collapsing = admob.IsLoadingCollapsible.load(); });
       if (!collapsing) Queue(self, [](AdNetworkAppLovin& adapter) { adapter.ShowAppOpen(); });
     });
   });
@@ -369,9 +382,12 @@ void AdNetworkAppLovin::InitializeAppOpenAds() {
   Subscribe(fullScreenSubs_, sdk_, sdk_->appOpen.displayed, [h](const std::string&, const sdk::MaxAdInfo&) {
     h.With([](AdNetworkAppLovin& a) { a.m_IsShowingAppOpenAd = true; });
   });
-  Subscribe(fullScreenSubs_, sdk_, sdk_->appOpen.revenuePaid, [self](const std::string&, const sdk::MaxAdInfo& info) {
-    Queue(self, [info](AdNetworkAppLovin&) { ads_services::ReportRevenue_Applovin(info, AdFormat::AppOpen); });
-  });
+  Subscribe(fullScreenSubs_, sdk_, sdk_->appOpen.revenuePaid,
+            [self](const std::string&, const sdk::MaxAdInfo& info) {
+              Queue(self, [info](AdNetworkAppLovin&) {
+                ads_services::ReportRevenue_Applovin(info, AdFormat::AppOpen);
+              });
+            });
   sdk_->LoadAppOpenAd(AppopenID);
 }
 
@@ -388,6 +404,10 @@ void AdNetworkAppLovin::ShowAppOpen() {
 // ---------------------------------------------------------------- device
 
 bool AdNetworkAppLovin::IsTablet() {
-  if (isTablet == -1) isTablet = sdk_ && sdk_->IsTablet() ? 1 : 0;
+  if (isTablet == -1) {
+    sdk::MediationAds* sdk = sdk_ ? sdk_.get() : sdk::Services::Mediation();
+    if (!sdk) return false;
+    isTablet = sdk->IsTablet() ? 1 : 0;
+  }
   return isTablet == 1;
 }

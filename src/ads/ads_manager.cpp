@@ -435,7 +435,8 @@ std::optional<MaxAdPosition> ParseMaxPosition(const nlohmann::json& v) {
   }
   if (!v.is_string()) return std::nullopt;
   for (int i = 0; i <= 8; ++i)
-    if (v.get<std::string>() == sdk::ToString(static_cast<MaxAdPosition>(i))) return static_cast<MaxAdPosition>(i);
+    if (v.get<std::string>() == sdk::ToString(static_cast<MaxAdPosition>(i)))
+      return static_cast<MaxAdPosition>(i);
   return std::nullopt;
 }
 
@@ -484,7 +485,8 @@ std::vector<std::string> AdsManager::ApplyConfigJson(std::string_view text, std:
     if (ok)
       for (auto& c : *it) ok = ok && c.is_number();
     if (ok)
-      BannerBgColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+      BannerBgColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                       (*it)[3].get<float>()};
     else
       bad("BannerBgColor", "must be four numbers [r, g, b, a]");
   }

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +43,11 @@ class AdsManager final : public engine::Component {
   // The live manager, or null.
   static AdsManager* Instance();
 
-  // ---- designer-set ----
+  // ---- designer-set, unless marked as state ----
   bool ShowAppopenOnLoad = true;
   bool IsForFamily = false;
   bool TestAds = false;
+  // State: InitializeSDKs has run.
   bool Initialized = false;
   engine::Ref<AdNetworkAdmob> Admob;
   engine::Ref<AdNetworkAppLovin> Applovin;

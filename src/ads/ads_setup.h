@@ -36,7 +36,8 @@ class AdsSetup {
   // Builds the object inactive, fills it, then activates it, so the manager sees its designer-set values
   // when it wakes. When an ads manager already lives, the new object removes itself and the live
   // manager is returned. `errors` gets one line per bad configuration member.
-  static AdsManager& Build(engine::World& world, const Options& options, std::vector<std::string>* errors = nullptr);
+  static AdsManager& Build(engine::World& world, const Options& options,
+                           std::vector<std::string>* errors = nullptr);
 
   // The text of a configuration file, or empty (and an error line) when it cannot be read.
   static std::string ReadConfigFile(const std::string& path, std::vector<std::string>* errors);

@@ -6,14 +6,16 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
-#include "player/camera_shake.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/particle_system.h"
+#include "player/camera_shake.h"
 #include "web/object_pooler_custom.h"
 
 namespace {
 
-GameManager* Manager() { return GameManager::instance.get(); }
+GameManager* Manager() {
+  return GameManager::instance.get();
+}
 
 }  // namespace
 
@@ -31,9 +33,13 @@ bool BasicMovement::LightningOn() const {
   return gm && gm->isLightPowerUpOn;
 }
 
-bool BasicMovement::Annoying() const { return mainController && mainController->Annoying; }
+bool BasicMovement::Annoying() const {
+  return mainController && mainController->Annoying;
+}
 
-bool BasicMovement::IfIsGrabbingTutorial() const { return mainController && mainController->isGrabbingTutorial; }
+bool BasicMovement::IfIsGrabbingTutorial() const {
+  return mainController && mainController->isGrabbingTutorial;
+}
 
 void BasicMovement::OnUpdate() {
   // A limp body is not turned: its parts hang from this transform and would swing round with it.
@@ -102,7 +108,8 @@ void BasicMovement::ReduceHealth(int damage) {
 }
 
 void BasicMovement::Die() {
-  if (isDead) return;
+  // An electrified body is already on its way to the dead state; dying again would raise the death twice.
+  if (isDead || IsInvoking("DeadState")) return;
   if (Annoying()) {
     if (CameraShake::Main) CameraShake::Main->Shake();
     HeadController::LookAt(transform().position());
@@ -163,7 +170,8 @@ void BasicMovement::StandUp() {
   if (target) {
     engine::Vec3 look = target->transform().position() - at;
     look.y = 0;
-    if (engine::Magnitude(look) >= engine::kEpsilonNormal) transform().SetRotation(engine::LookRotation(look));
+    if (engine::Magnitude(look) >= engine::kEpsilonNormal)
+      transform().SetRotation(engine::LookRotation(look));
   }
   SetAnimated(true);
   if (animator) {
@@ -203,7 +211,9 @@ void BasicMovement::TurnOffGrabbingTutorial() {
   }
 }
 
-void BasicMovement::SwitchGrounded(bool status) { isGrounded = status; }
+void BasicMovement::SwitchGrounded(bool status) {
+  isGrounded = status;
+}
 
 void BasicMovement::SwitchGrounded(bool status, engine::Vec3 collisionPosition) {
   isGrounded = status;

@@ -1,8 +1,8 @@
 #include "characters/character_animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
-#include <algorithm>
 
 #include "characters/basic_movement.h"
 #include "platform/engine/anim/animator_controller.h"

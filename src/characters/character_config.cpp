@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/resources.h"
@@ -29,10 +28,12 @@ struct Reader {
     return &*it;
   }
 
-  void Number(const json& doc, const std::string& base, const char* key, float& out, float min, float max) const {
+  void Number(const json& doc, const std::string& base, const char* key, float& out, float min,
+              float max) const {
     auto it = doc.find(key);
     if (it == doc.end()) return;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min || it->get<double>() > max) {
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min ||
+        it->get<double>() > max) {
       char range[64];
       std::snprintf(range, sizeof range, "must be a number from %g to %g", min, max);
       return Bad(base + key, range);
@@ -44,7 +45,8 @@ struct Reader {
     auto it = doc.find(key);
     if (it == doc.end()) return;
     if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max)
-      return Bad(base + key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+      return Bad(base + key,
+                 "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
     out = it->get<int>();
   }
 
@@ -86,9 +88,9 @@ struct Reader {
     auto it = doc.find("attachment");
     if (it == doc.end()) return;
     static constexpr std::pair<const char*, AttachmentKind> kNames[] = {
-        {"none", AttachmentKind::none},   {"cap", AttachmentKind::cap},
+        {"none", AttachmentKind::none},     {"cap", AttachmentKind::cap},
         {"helmet", AttachmentKind::helmet}, {"horns", AttachmentKind::horns},
-        {"mask", AttachmentKind::mask},   {"backpack", AttachmentKind::backpack},
+        {"mask", AttachmentKind::mask},     {"backpack", AttachmentKind::backpack},
         {"crown", AttachmentKind::crown}};
     if (it->is_string())
       for (auto& [name, kind] : kNames)
@@ -132,22 +134,41 @@ CharacterConfig::CharacterConfig() {
   const engine::Color green{0.45f, 0.75f, 0.35f, 1}, blueSkin{0.45f, 0.6f, 0.9f, 1};
   // A: the street thug in red; B: the heavy in black; C: the soldier in olive with a helmet; D: the
   // horned brute; E: the masked ninja; F: the boss with a crown.
-  types[0] = {1.8f, 70, 1.0f, AttachmentKind::cap,
+  types[0] = {1.8f,
+              70,
+              1.0f,
+              AttachmentKind::cap,
               {Scheme(pale, {0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.35f, 1}, {0.1f, 0.1f, 0.1f, 1}),
                Scheme(tan, {0.95f, 0.55f, 0.1f, 1}, {0.25f, 0.25f, 0.25f, 1}, {0.9f, 0.9f, 0.9f, 1})}};
-  types[1] = {1.95f, 95, 1.35f, AttachmentKind::none,
+  types[1] = {1.95f,
+              95,
+              1.35f,
+              AttachmentKind::none,
               {Scheme(dark, {0.12f, 0.12f, 0.14f, 1}, {0.3f, 0.3f, 0.32f, 1}, {0.8f, 0.7f, 0.1f, 1}),
                Scheme(pale, {0.35f, 0.1f, 0.45f, 1}, {0.15f, 0.15f, 0.15f, 1}, {0.9f, 0.2f, 0.6f, 1})}};
-  types[2] = {1.8f, 75, 1.1f, AttachmentKind::helmet,
+  types[2] = {1.8f,
+              75,
+              1.1f,
+              AttachmentKind::helmet,
               {Scheme(tan, {0.35f, 0.42f, 0.22f, 1}, {0.3f, 0.33f, 0.2f, 1}, {0.25f, 0.3f, 0.18f, 1}),
                Scheme(pale, {0.55f, 0.5f, 0.38f, 1}, {0.4f, 0.36f, 0.28f, 1}, {0.3f, 0.28f, 0.2f, 1})}};
-  types[3] = {2.0f, 110, 1.5f, AttachmentKind::horns,
+  types[3] = {2.0f,
+              110,
+              1.5f,
+              AttachmentKind::horns,
               {Scheme(green, {0.4f, 0.25f, 0.15f, 1}, {0.3f, 0.2f, 0.12f, 1}, {0.95f, 0.92f, 0.8f, 1}),
-               Scheme({0.75f, 0.3f, 0.25f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.15f, 0.1f, 0.1f, 1}, {0.95f, 0.92f, 0.8f, 1})}};
-  types[4] = {1.7f, 60, 0.85f, AttachmentKind::mask,
+               Scheme({0.75f, 0.3f, 0.25f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.15f, 0.1f, 0.1f, 1},
+                      {0.95f, 0.92f, 0.8f, 1})}};
+  types[4] = {1.7f,
+              60,
+              0.85f,
+              AttachmentKind::mask,
               {Scheme(pale, {0.1f, 0.1f, 0.12f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.8f, 0.1f, 0.1f, 1}),
                Scheme(tan, {0.15f, 0.2f, 0.45f, 1}, {0.15f, 0.2f, 0.45f, 1}, {0.9f, 0.9f, 0.9f, 1})}};
-  types[5] = {2.1f, 120, 1.25f, AttachmentKind::crown,
+  types[5] = {2.1f,
+              120,
+              1.25f,
+              AttachmentKind::crown,
               {Scheme(blueSkin, {0.55f, 0.1f, 0.6f, 1}, {0.2f, 0.1f, 0.3f, 1}, {1.0f, 0.8f, 0.1f, 1}),
                Scheme(pale, {0.85f, 0.85f, 0.9f, 1}, {0.5f, 0.5f, 0.55f, 1}, {1.0f, 0.8f, 0.1f, 1})}};
 }

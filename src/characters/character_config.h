@@ -52,7 +52,8 @@ struct CharacterConfig {
   // Hostage.
   float hostageRunDelay = 2.0f;
   float hostageRunDuration = 3.0f;
-  SkinScheme hostageSkin{{0.93f, 0.76f, 0.62f, 1}, {0.95f, 0.85f, 0.3f, 1}, {0.3f, 0.45f, 0.7f, 1}, {0.2f, 0.2f, 0.2f, 1}};
+  SkinScheme hostageSkin{
+      {0.93f, 0.76f, 0.62f, 1}, {0.95f, 0.85f, 0.3f, 1}, {0.3f, 0.45f, 0.7f, 1}, {0.2f, 0.2f, 0.2f, 1}};
 
   CharacterConfig();
   static CharacterConfig Load(const std::string& path = "config/characters.json");

@@ -16,7 +16,8 @@ const engine::Color kWhite{1, 1, 1, 1};
 void Dot(engine::Rgba8Image& img, float cx, float cy, float r, engine::Color c) {
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x)
-      if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r) engine::SetPixel(img, x, y, c);
+      if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r)
+        engine::SetPixel(img, x, y, c);
 }
 
 void Line(engine::Rgba8Image& img, float x0, float y0, float x1, float y1, float width, engine::Color c) {
@@ -28,7 +29,8 @@ void Line(engine::Rgba8Image& img, float x0, float y0, float x1, float y1, float
 }
 
 // A curve through three points (a quadratic), for smiles and frowns.
-void Curve(engine::Rgba8Image& img, float x0, float y0, float xm, float ym, float x1, float y1, engine::Color c) {
+void Curve(engine::Rgba8Image& img, float x0, float y0, float xm, float ym, float x1, float y1,
+           engine::Color c) {
   const int steps = 48;
   for (int i = 0; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps, u = 1 - t;
@@ -53,8 +55,10 @@ engine::Rgba8Image Draw(FaceKind kind) {
       Line(img, 11, 9, 21, 9, 1.0f, kInk);
       break;
     case FaceKind::hit:
-      Line(img, leftX - 3, eyeY + 2, leftX + 3, eyeY, 0.9f, kInk), Line(img, leftX - 3, eyeY - 2, leftX + 3, eyeY, 0.9f, kInk);
-      Line(img, rightX + 3, eyeY + 2, rightX - 3, eyeY, 0.9f, kInk), Line(img, rightX + 3, eyeY - 2, rightX - 3, eyeY, 0.9f, kInk);
+      Line(img, leftX - 3, eyeY + 2, leftX + 3, eyeY, 0.9f, kInk),
+          Line(img, leftX - 3, eyeY - 2, leftX + 3, eyeY, 0.9f, kInk);
+      Line(img, rightX + 3, eyeY + 2, rightX - 3, eyeY, 0.9f, kInk),
+          Line(img, rightX + 3, eyeY - 2, rightX - 3, eyeY, 0.9f, kInk);
       Dot(img, 16, 9, 4, kInk), Dot(img, 16, 9, 2.6f, kMouth);
       break;
     case FaceKind::dead:

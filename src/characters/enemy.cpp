@@ -7,16 +7,16 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/render/particle_system.h"
 #include "platform/engine/tween/tween.h"
 #include "player/focus_on_object.h"
 #include "player/player_controller.h"
-#include "web/grapple_base.h"
-#include "web/throw_and_grab.h"
-#include "platform/engine/render/mesh_renderer.h"
-#include "platform/engine/render/particle_system.h"
 #include "ui/sfx_controller.h"
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
+#include "web/grapple_base.h"
+#include "web/throw_and_grab.h"
 
 void BodyType::Activate(int skinIndex, engine::Ref<BasicMovement>& movementController,
                         engine::Ref<engine::MeshRenderer>& bodyRenderer) {
@@ -28,7 +28,8 @@ void BodyType::Activate(int skinIndex, engine::Ref<BasicMovement>& movementContr
   if (skinIndex < static_cast<int>(_skins.size()) && _skins[static_cast<std::size_t>(skinIndex)])
     _skins[static_cast<std::size_t>(skinIndex)]->SetActive(true);
   if (skinIndex < static_cast<int>(_skins.size()) && _skins[static_cast<std::size_t>(skinIndex)])
-    bodyRenderer = _skins[static_cast<std::size_t>(skinIndex)]->GetComponentInChildren<engine::MeshRenderer>(true);
+    bodyRenderer =
+        _skins[static_cast<std::size_t>(skinIndex)]->GetComponentInChildren<engine::MeshRenderer>(true);
 }
 
 void BodyType::Deactivate() {
@@ -133,7 +134,9 @@ void Enemy::HitSound() {
   if (gameManager && gameManager->soundManager) gameManager->soundManager->PlaySound(SoundClip::hit, 0.5f);
 }
 
-engine::GameObject* Enemy::GetLookAtTarget() const { return LookAtTarget.get(); }
+engine::GameObject* Enemy::GetLookAtTarget() const {
+  return LookAtTarget.get();
+}
 
 void Enemy::SwitchTutorialHint(bool status) {
   if (!tutorialHint) return;
@@ -164,4 +167,6 @@ void Enemy::AfterHitHurdle() {
   engine::TweenPositionY(transform(), groundLevelY, 0.2f);
 }
 
-FocusOnObject* Enemy::GetFocus() const { return gameObject().GetComponentInChildren<FocusOnObject>(true); }
+FocusOnObject* Enemy::GetFocus() const {
+  return gameObject().GetComponentInChildren<FocusOnObject>(true);
+}

@@ -15,23 +15,22 @@ constexpr float kReturnAt = 0.75f;
 constexpr float kLookHeight = 1.5f;
 
 engine::Tween SharedTargetTo(engine::Vec3 to) {
-  return engine::TweenVec3([] { return HeadController::_target; }, [](engine::Vec3 v) { HeadController::_target = v; },
-                           to, kTurnSeconds);
+  return engine::TweenVec3([] { return HeadController::_target; },
+                           [](engine::Vec3 v) { HeadController::_target = v; }, to, kTurnSeconds);
 }
 
 engine::Tween SharedWeightTo(float to) {
-  return engine::TweenFloat([] { return HeadController::_lookWeight; }, [](float v) { HeadController::_lookWeight = v; },
-                            to, kTurnSeconds);
+  return engine::TweenFloat([] { return HeadController::_lookWeight; },
+                            [](float v) { HeadController::_lookWeight = v; }, to, kTurnSeconds);
 }
 
 engine::Tween SpeedTo(engine::Animator& anim, float to) {
   engine::Ref<engine::Animator> ref(anim);
-  return engine::TweenFloat(
-      [ref] { return ref ? ref->speed : 1.0f; },
-      [ref](float v) {
-        if (ref) ref->speed = v;
-      },
-      to, kTurnSeconds, &anim);
+  return engine::TweenFloat([ref] { return ref ? ref->speed : 1.0f; },
+                            [ref](float v) {
+                              if (ref) ref->speed = v;
+                            },
+                            to, kTurnSeconds, &anim);
 }
 
 }  // namespace
@@ -42,10 +41,13 @@ void HeadController::OnCreate() {
 }
 
 void HeadController::OnDestroy() {
-  std::erase_if(_headControllers, [this](const engine::Ref<HeadController>& h) { return !h || h.get() == this; });
+  std::erase_if(_headControllers,
+                [this](const engine::Ref<HeadController>& h) { return !h || h.get() == this; });
 }
 
-void HeadController::OnStart() { StartRoutine(FollowCamera()); }
+void HeadController::OnStart() {
+  StartRoutine(FollowCamera());
+}
 
 engine::Routine HeadController::FollowCamera() {
   if (engine::Camera* cam = engine::Camera::main()) _cam = &cam->gameObject();

@@ -1,15 +1,15 @@
 #include "characters/hostage.h"
 
+#include "characters/objects_ht_detector.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
 #include "platform/engine/anim/animator.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
-#include "platform/engine/tween/tween.h"
-#include "characters/objects_ht_detector.h"
 #include "platform/engine/physics/physics_types.h"
 #include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/tween/tween.h"
 
 void Hostage::OnContactEnter(const engine::Collision& collision) {
   if (!collision.gameObject || !collision.gameObject->CompareTag(kHitTag)) return;

@@ -38,9 +38,10 @@ using engine::Vec3;
 
 // The animation skeleton's name for each ragdoll part (the trunk part turns where the spine does).
 constexpr std::string_view kPartBones[engine::kRagdollPartCount] = {
-    engine::bones::kHips,      engine::bones::kSpine,     engine::bones::kHead,      engine::bones::kUpperArmL,
-    engine::bones::kLowerArmL, engine::bones::kUpperArmR, engine::bones::kLowerArmR, engine::bones::kUpperLegL,
-    engine::bones::kLowerLegL, engine::bones::kUpperLegR, engine::bones::kLowerLegR,
+    engine::bones::kHips,      engine::bones::kSpine,     engine::bones::kHead,
+    engine::bones::kUpperArmL, engine::bones::kLowerArmL, engine::bones::kUpperArmR,
+    engine::bones::kLowerArmR, engine::bones::kUpperLegL, engine::bones::kLowerLegL,
+    engine::bones::kUpperLegR, engine::bones::kLowerLegR,
 };
 
 constexpr float kReferenceHeight = 1.8f;
@@ -73,14 +74,20 @@ void BuildRagdollBody(engine::World& world, engine::Transform* parent, const Hum
   }
   // A heavier build fills out its trunk.
   for (RagdollPart p : {RagdollPart::Hips, RagdollPart::Chest})
-    if (auto* col = ragdoll.colliders[static_cast<std::size_t>(p)].get()) col->SetRadius(col->radius() * look.bulk);
+    if (auto* col = ragdoll.colliders[static_cast<std::size_t>(p)].get())
+      col->SetRadius(col->radius() * look.bulk);
   // Hands and feet carry no body; they give the limbs their ends for the animation and its IK.
-  if (auto* arm = ragdoll.part(RagdollPart::LowerArmL)) Child(arm->gameObject(), "Hand.L", {0, -0.28f * s, 0});
-  if (auto* arm = ragdoll.part(RagdollPart::LowerArmR)) Child(arm->gameObject(), "Hand.R", {0, -0.28f * s, 0});
-  if (auto* leg = ragdoll.part(RagdollPart::LowerLegL)) Child(leg->gameObject(), "Foot.L", {0, -0.45f * s, 0});
-  if (auto* leg = ragdoll.part(RagdollPart::LowerLegR)) Child(leg->gameObject(), "Foot.R", {0, -0.45f * s, 0});
+  if (auto* arm = ragdoll.part(RagdollPart::LowerArmL))
+    Child(arm->gameObject(), "Hand.L", {0, -0.28f * s, 0});
+  if (auto* arm = ragdoll.part(RagdollPart::LowerArmR))
+    Child(arm->gameObject(), "Hand.R", {0, -0.28f * s, 0});
+  if (auto* leg = ragdoll.part(RagdollPart::LowerLegL))
+    Child(leg->gameObject(), "Foot.L", {0, -0.45f * s, 0});
+  if (auto* leg = ragdoll.part(RagdollPart::LowerLegR))
+    Child(leg->gameObject(), "Foot.R", {0, -0.45f * s, 0});
   if (auto* head = ragdoll.part(RagdollPart::Head)) h.head = &head->gameObject();
-  if (auto* chest = ragdoll.part(RagdollPart::Chest)) h.aimPoint = &Child(chest->gameObject(), "Aim", {0, 0.25f * s, 0});
+  if (auto* chest = ragdoll.part(RagdollPart::Chest))
+    h.aimPoint = &Child(chest->gameObject(), "Aim", {0, 0.25f * s, 0});
 }
 
 void BuildSkeletonBody(engine::World& world, engine::Transform* parent, Humanoid& h) {
@@ -88,7 +95,8 @@ void BuildSkeletonBody(engine::World& world, engine::Transform* parent, Humanoid
   h.body = &body;
   engine::HumanoidSkeleton skeleton = engine::BuildHumanoidSkeleton(world, body.transform());
   if (engine::Transform* head = skeleton[engine::HumanBone::Head]) h.head = &head->gameObject();
-  if (engine::Transform* chest = skeleton[engine::HumanBone::Chest]) h.aimPoint = &Child(chest->gameObject(), "Aim", {0, 0.1f, 0});
+  if (engine::Transform* chest = skeleton[engine::HumanBone::Chest])
+    h.aimPoint = &Child(chest->gameObject(), "Aim", {0, 0.1f, 0});
 }
 
 // ---- Dressing ----
@@ -110,28 +118,105 @@ struct Piece {
 // The reference figure of 1.8 m; a primitive capsule is 1 wide and 2 long, so its length scale is half
 // the length.
 const Piece kPieces[] = {
-    {engine::bones::kHips, engine::PrimitiveType::Capsule, {0, 0, 0}, {0.24f, 0.34f, 0.24f}, Role::trousers, true, {0, 0, 90}},
-    {engine::bones::kSpine, engine::PrimitiveType::Capsule, {0, 0.22f, 0}, {0.32f, 0.52f, 0.25f}, Role::shirt, true},
-    {engine::bones::kHead, engine::PrimitiveType::Sphere, {0, 0.12f, 0}, {0.22f, 0.26f, 0.22f}, Role::skin, false},
-    {engine::bones::kUpperArmL, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.1f, 0.32f, 0.1f}, Role::shirt, true},
-    {engine::bones::kUpperArmR, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.1f, 0.32f, 0.1f}, Role::shirt, true},
-    {engine::bones::kLowerArmL, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.09f, 0.3f, 0.09f}, Role::skin, true},
-    {engine::bones::kLowerArmR, engine::PrimitiveType::Capsule, {0, -0.14f, 0}, {0.09f, 0.3f, 0.09f}, Role::skin, true},
-    {engine::bones::kHandL, engine::PrimitiveType::Sphere, {0, 0, 0}, {0.09f, 0.1f, 0.09f}, Role::skin, false},
-    {engine::bones::kHandR, engine::PrimitiveType::Sphere, {0, 0, 0}, {0.09f, 0.1f, 0.09f}, Role::skin, false},
-    {engine::bones::kUpperLegL, engine::PrimitiveType::Capsule, {0, -0.22f, 0}, {0.15f, 0.47f, 0.15f}, Role::trousers, true},
-    {engine::bones::kUpperLegR, engine::PrimitiveType::Capsule, {0, -0.22f, 0}, {0.15f, 0.47f, 0.15f}, Role::trousers, true},
-    {engine::bones::kLowerLegL, engine::PrimitiveType::Capsule, {0, -0.23f, 0}, {0.12f, 0.46f, 0.12f}, Role::trousers, true},
-    {engine::bones::kLowerLegR, engine::PrimitiveType::Capsule, {0, -0.23f, 0}, {0.12f, 0.46f, 0.12f}, Role::trousers, true},
-    {engine::bones::kFootL, engine::PrimitiveType::Box, {0, -0.01f, 0.05f}, {0.1f, 0.06f, 0.22f}, Role::accent, false},
-    {engine::bones::kFootR, engine::PrimitiveType::Box, {0, -0.01f, 0.05f}, {0.1f, 0.06f, 0.22f}, Role::accent, false},
+    {engine::bones::kHips,
+     engine::PrimitiveType::Capsule,
+     {0, 0, 0},
+     {0.24f, 0.34f, 0.24f},
+     Role::trousers,
+     true,
+     {0, 0, 90}},
+    {engine::bones::kSpine,
+     engine::PrimitiveType::Capsule,
+     {0, 0.22f, 0},
+     {0.32f, 0.52f, 0.25f},
+     Role::shirt,
+     true},
+    {engine::bones::kHead,
+     engine::PrimitiveType::Sphere,
+     {0, 0.12f, 0},
+     {0.22f, 0.26f, 0.22f},
+     Role::skin,
+     false},
+    {engine::bones::kUpperArmL,
+     engine::PrimitiveType::Capsule,
+     {0, -0.14f, 0},
+     {0.1f, 0.32f, 0.1f},
+     Role::shirt,
+     true},
+    {engine::bones::kUpperArmR,
+     engine::PrimitiveType::Capsule,
+     {0, -0.14f, 0},
+     {0.1f, 0.32f, 0.1f},
+     Role::shirt,
+     true},
+    {engine::bones::kLowerArmL,
+     engine::PrimitiveType::Capsule,
+     {0, -0.14f, 0},
+     {0.09f, 0.3f, 0.09f},
+     Role::skin,
+     true},
+    {engine::bones::kLowerArmR,
+     engine::PrimitiveType::Capsule,
+     {0, -0.14f, 0},
+     {0.09f, 0.3f, 0.09f},
+     Role::skin,
+     true},
+    {engine::bones::kHandL,
+     engine::PrimitiveType::Sphere,
+     {0, 0, 0},
+     {0.09f, 0.1f, 0.09f},
+     Role::skin,
+     false},
+    {engine::bones::kHandR,
+     engine::PrimitiveType::Sphere,
+     {0, 0, 0},
+     {0.09f, 0.1f, 0.09f},
+     Role::skin,
+     false},
+    {engine::bones::kUpperLegL,
+     engine::PrimitiveType::Capsule,
+     {0, -0.22f, 0},
+     {0.15f, 0.47f, 0.15f},
+     Role::trousers,
+     true},
+    {engine::bones::kUpperLegR,
+     engine::PrimitiveType::Capsule,
+     {0, -0.22f, 0},
+     {0.15f, 0.47f, 0.15f},
+     Role::trousers,
+     true},
+    {engine::bones::kLowerLegL,
+     engine::PrimitiveType::Capsule,
+     {0, -0.23f, 0},
+     {0.12f, 0.46f, 0.12f},
+     Role::trousers,
+     true},
+    {engine::bones::kLowerLegR,
+     engine::PrimitiveType::Capsule,
+     {0, -0.23f, 0},
+     {0.12f, 0.46f, 0.12f},
+     Role::trousers,
+     true},
+    {engine::bones::kFootL,
+     engine::PrimitiveType::Box,
+     {0, -0.01f, 0.05f},
+     {0.1f, 0.06f, 0.22f},
+     Role::accent,
+     false},
+    {engine::bones::kFootR,
+     engine::PrimitiveType::Box,
+     {0, -0.01f, 0.05f},
+     {0.1f, 0.06f, 0.22f},
+     Role::accent,
+     false},
 };
 
 // Renderers of one colour share one material, so a crowd draws in a few instanced calls.
 std::shared_ptr<engine::Material> ColourMaterial(engine::Color c) {
   static std::map<std::uint32_t, std::shared_ptr<engine::Material>> byColour;
   const engine::Rgba8 key8 = engine::ToRgba8(c);
-  const std::uint32_t key = (std::uint32_t{key8.r} << 24) | (std::uint32_t{key8.g} << 16) | (std::uint32_t{key8.b} << 8) | key8.a;
+  const std::uint32_t key =
+      (std::uint32_t{key8.r} << 24) | (std::uint32_t{key8.g} << 16) | (std::uint32_t{key8.b} << 8) | key8.a;
   auto& m = byColour[key];
   if (!m) {
     m = std::make_shared<engine::Material>(engine::ShaderKind::Lit, c);
@@ -142,19 +227,24 @@ std::shared_ptr<engine::Material> ColourMaterial(engine::Color c) {
 
 engine::Color ColourOf(const SkinScheme& skin, Role role) {
   switch (role) {
-    case Role::skin: return skin.skin;
-    case Role::shirt: return skin.shirt;
-    case Role::trousers: return skin.trousers;
-    case Role::accent: return skin.accent;
+    case Role::skin:
+      return skin.skin;
+    case Role::shirt:
+      return skin.shirt;
+    case Role::trousers:
+      return skin.trousers;
+    case Role::accent:
+      return skin.accent;
   }
   return skin.skin;
 }
 
-engine::MeshRenderer& Shape(engine::GameObject& on, std::string name, engine::PrimitiveType primitive, Vec3 center,
-                            Vec3 size, Vec3 euler, engine::Color colour) {
+engine::MeshRenderer& Shape(engine::GameObject& on, std::string name, engine::PrimitiveType primitive,
+                            Vec3 center, Vec3 size, Vec3 euler, engine::Color colour) {
   engine::GameObject& o = Child(on, std::move(name), center);
   o.transform().SetLocalRotation(engine::Euler(euler));
-  o.transform().SetLocalScale(primitive == engine::PrimitiveType::Capsule ? Vec3(size.x, size.y * 0.5f, size.z) : size);
+  o.transform().SetLocalScale(
+      primitive == engine::PrimitiveType::Capsule ? Vec3(size.x, size.y * 0.5f, size.z) : size);
   return o.AddComponent<engine::MeshRenderer>(primitive, ColourMaterial(colour));
 }
 
@@ -169,10 +259,12 @@ engine::GameObject* Bone(engine::GameObject& body, std::string_view name) {
   return nullptr;
 }
 
-void AddAttachment(engine::GameObject& head, engine::GameObject* trunk, AttachmentKind kind, float s, engine::Color c) {
+void AddAttachment(engine::GameObject& head, engine::GameObject* trunk, AttachmentKind kind, float s,
+                   engine::Color c) {
   using P = engine::PrimitiveType;
   switch (kind) {
-    case AttachmentKind::none: return;
+    case AttachmentKind::none:
+      return;
     case AttachmentKind::cap:
       Shape(head, "Cap", P::Cylinder, Vec3(0, 0.235f, 0) * s, Vec3(0.23f, 0.04f, 0.23f) * s, {}, c);
       Shape(head, "Cap Brim", P::Box, Vec3(0, 0.22f, 0.12f) * s, Vec3(0.2f, 0.015f, 0.12f) * s, {}, c);
@@ -181,15 +273,19 @@ void AddAttachment(engine::GameObject& head, engine::GameObject* trunk, Attachme
       Shape(head, "Helmet", P::Sphere, Vec3(0, 0.2f, -0.01f) * s, Vec3(0.27f, 0.2f, 0.27f) * s, {}, c);
       return;
     case AttachmentKind::horns:
-      Shape(head, "Horn L", P::Cone, Vec3(-0.08f, 0.25f, 0) * s, Vec3(0.05f, 0.13f, 0.05f) * s, {0, 0, 25}, c);
-      Shape(head, "Horn R", P::Cone, Vec3(0.08f, 0.25f, 0) * s, Vec3(0.05f, 0.13f, 0.05f) * s, {0, 0, -25}, c);
+      Shape(head, "Horn L", P::Cone, Vec3(-0.08f, 0.25f, 0) * s, Vec3(0.05f, 0.13f, 0.05f) * s, {0, 0, 25},
+            c);
+      Shape(head, "Horn R", P::Cone, Vec3(0.08f, 0.25f, 0) * s, Vec3(0.05f, 0.13f, 0.05f) * s, {0, 0, -25},
+            c);
       return;
     case AttachmentKind::mask:
       Shape(head, "Headband", P::Cylinder, Vec3(0, 0.19f, 0) * s, Vec3(0.225f, 0.035f, 0.225f) * s, {}, c);
-      Shape(head, "Headband Tail", P::Box, Vec3(0.03f, 0.17f, -0.14f) * s, Vec3(0.03f, 0.015f, 0.1f) * s, {20, 0, 30}, c);
+      Shape(head, "Headband Tail", P::Box, Vec3(0.03f, 0.17f, -0.14f) * s, Vec3(0.03f, 0.015f, 0.1f) * s,
+            {20, 0, 30}, c);
       return;
     case AttachmentKind::backpack:
-      if (trunk) Shape(*trunk, "Backpack", P::Box, Vec3(0, 0.26f, -0.17f) * s, Vec3(0.26f, 0.3f, 0.12f) * s, {}, c);
+      if (trunk)
+        Shape(*trunk, "Backpack", P::Box, Vec3(0, 0.26f, -0.17f) * s, Vec3(0.26f, 0.3f, 0.12f) * s, {}, c);
       return;
     case AttachmentKind::crown:
       Shape(head, "Crown", P::Cylinder, Vec3(0, 0.25f, 0) * s, Vec3(0.17f, 0.05f, 0.17f) * s, {}, c);
@@ -205,10 +301,11 @@ void AddAttachment(engine::GameObject& head, engine::GameObject* trunk, Attachme
 void Dress(Humanoid& h, const HumanoidDef& def, float s) {
   const CharacterConfig& config = CharacterConfig::Current();
   const BodyTypeLook& look = LookOf(def.type);
-  const SkinScheme& skin = def.hostage ? config.hostageSkin
-                                       : look.skins[def.skin >= 0 && def.skin < static_cast<int>(look.skins.size())
-                                                        ? static_cast<std::size_t>(def.skin)
-                                                        : 0];
+  const SkinScheme& skin = def.hostage
+                               ? config.hostageSkin
+                               : look.skins[def.skin >= 0 && def.skin < static_cast<int>(look.skins.size())
+                                                ? static_cast<std::size_t>(def.skin)
+                                                : 0];
   const float bulk = def.hostage ? 1.0f : look.bulk;
   engine::GameObject& body = *h.body;
   for (const Piece& piece : kPieces) {
@@ -216,8 +313,8 @@ void Dress(Humanoid& h, const HumanoidDef& def, float s) {
     if (!bone) continue;
     Vec3 size = piece.size * s;
     if (piece.bulky) size.x *= bulk, size.z *= bulk;
-    engine::MeshRenderer& r =
-        Shape(*bone, "Mesh", piece.primitive, piece.center * s, size, piece.euler, ColourOf(skin, piece.role));
+    engine::MeshRenderer& r = Shape(*bone, "Mesh", piece.primitive, piece.center * s, size, piece.euler,
+                                    ColourOf(skin, piece.role));
     // The trunk first: it is the body's main renderer.
     if (piece.bone == engine::bones::kSpine)
       h.renderers.insert(h.renderers.begin(), &r);
@@ -237,7 +334,8 @@ void Dress(Humanoid& h, const HumanoidDef& def, float s) {
       face.SetActive(i == 0);
       h.faces[static_cast<std::size_t>(i)] = &face;
     }
-    if (!def.hostage) AddAttachment(*h.head, Bone(body, engine::bones::kSpine), look.attachment, s, skin.accent);
+    if (!def.hostage)
+      AddAttachment(*h.head, Bone(body, engine::bones::kSpine), look.attachment, s, skin.accent);
   }
   if (!def.hostage) {
     engine::GameObject* trunk = Bone(body, engine::bones::kSpine);
@@ -269,7 +367,7 @@ Humanoid BuildHumanoid(engine::World& world, engine::Transform* parent, const Hu
     BuildRagdollBody(world, parent, def, h);
   engine::GameObject& body = *h.body;
   h.animator = &body.AddComponent<engine::Animator>(def.hostage ? HostageAnimatorController()
-                                                                 : EnemyAnimatorController(def.moveSpeed));
+                                                                : EnemyAnimatorController(def.moveSpeed));
   h.animator->applyRootMotion = !def.hostage;
   Dress(h, def, def.hostage ? 1.0f : LookOf(def.type).height / kReferenceHeight);
   return h;
@@ -357,8 +455,8 @@ engine::Ref<Enemy> BuildEnemy(engine::GameObject& parent, const EnemyData& data)
   return &enemy;
 }
 
-engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData& data, engine::GameObject& pos,
-                                  engine::GameObject& finalpos, LevelInfo* level) {
+engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData& data,
+                                  engine::GameObject& pos, engine::GameObject& finalpos, LevelInfo* level) {
   (void)data;
   const CharacterConfig& config = CharacterConfig::Current();
   const bool wasActive = parent.activeSelf();
@@ -368,8 +466,8 @@ engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData&
   def.hostage = true;
   Humanoid h = BuildHumanoid(parent.world(), &parent.transform(), def);
 
-  engine::Rigidbody& rb = parent.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{
-      .mass = 60, .constraints = engine::RigidbodyConstraints::FreezeRotation});
+  engine::Rigidbody& rb = parent.AddComponent<engine::Rigidbody>(
+      engine::RigidbodyDef{.mass = 60, .constraints = engine::RigidbodyConstraints::FreezeRotation});
   parent.AddComponent<engine::CapsuleCollider>(0.3f, 1.75f, 1, engine::Vec3(0, 0.875f, 0));
 
   HeadController& head = h.body->AddComponent<HeadController>();
@@ -397,7 +495,6 @@ void RegisterCharacterFactories() {
     return BuildEnemy(parent, data);
   };
   f.hostage = [](engine::GameObject& parent, const HostageData& data, engine::GameObject& pos,
-                 engine::GameObject& finalpos, LevelBuildContext& ctx) {
-    return BuildHostage(parent, data, pos, finalpos, &ctx.level);
-  };
+                 engine::GameObject& finalpos,
+                 LevelBuildContext& ctx) { return BuildHostage(parent, data, pos, finalpos, &ctx.level); };
 }

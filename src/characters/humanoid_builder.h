@@ -65,8 +65,8 @@ Humanoid BuildHumanoid(engine::World& world, engine::Transform* parent, const Hu
 // ground detection and its face.
 engine::Ref<Enemy> BuildEnemy(engine::GameObject& parent, const EnemyData& data);
 // A hostage under `parent` (already posed), with its markers.
-engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData& data, engine::GameObject& pos,
-                                  engine::GameObject& finalpos, LevelInfo* level);
+engine::Ref<Hostage> BuildHostage(engine::GameObject& parent, const HostageData& data,
+                                  engine::GameObject& pos, engine::GameObject& finalpos, LevelInfo* level);
 
 // Fills the level builder's enemy and hostage factories.
 void RegisterCharacterFactories();

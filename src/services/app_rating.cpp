@@ -42,7 +42,7 @@ engine::Routine AppRating::InitReview(bool force) {
     co_return;
   }
   std::shared_ptr<ReviewAnswer> answer = services_detail::RequestReviewFlow(*_reviewManager);
-  co_await engine::WaitUntil{[answer] { return answer->done.load(std::memory_order_acquire); }};
+  while (!answer->done.load(std::memory_order_acquire)) co_await engine::NextFrame{};
   if (answer->error == sdk::ReviewErrorCode::NoError && answer->info) {
     MonetizationLogger::Log("Review Initialized");
     _playReviewInfo = answer->info;
@@ -63,6 +63,6 @@ engine::Routine AppRating::LaunchReview() {
   const sdk::ReviewInfo info = *_playReviewInfo;
   _playReviewInfo.reset();
   std::shared_ptr<ReviewAnswer> answer = services_detail::LaunchReviewFlow(*_reviewManager, info);
-  co_await engine::WaitUntil{[answer] { return answer->done.load(std::memory_order_acquire); }};
+  while (!answer->done.load(std::memory_order_acquire)) co_await engine::NextFrame{};
   if (answer->error != sdk::ReviewErrorCode::NoError) ServicesSetup::OpenStorePage();
 }

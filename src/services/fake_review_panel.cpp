@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
 #include "platform/engine/store/prefs.h"
 #include "platform/engine/ui/button.h"
 #include "services/analytics_manager.h"
@@ -52,13 +54,23 @@ void FakeReviewPanel::Submit() {
       if (self->RatingPopup) self->RatingPopup->SetActive(false);
       if (self->ThanksPopup) self->ThanksPopup->SetActive(true);
     });
-  } else if (manager) {
-    manager->HidePanel();
+  } else {
+    HideThisPanel(manager);
   }
   AnalyticsManager::ReportCustomEvent(AnalyticsType::Monetization, {"Rating", std::to_string(StarsCount)});
   if (StarsCount > 3 && manager) manager->LaunchReview();
 }
 
 void FakeReviewPanel::ReviewPanel_Hide() {
-  if (InAppReviewManager* manager = InAppReviewManager::Current()) manager->HidePanel();
+  HideThisPanel(InAppReviewManager::Current());
+}
+
+void FakeReviewPanel::HideThisPanel(InAppReviewManager* manager) {
+  engine::GameObject& root = transform().root()->gameObject();
+  if (manager && manager->Panel == &root) {
+    manager->HidePanel();
+  } else {
+    // A panel that the manager does not own (placed in a scene by hand) removes itself.
+    world().Destroy(root);
+  }
 }

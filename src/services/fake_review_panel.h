@@ -12,6 +12,7 @@ namespace engine {
 class GameObject;
 class Button;
 }  // namespace engine
+class InAppReviewManager;
 
 class FakeReviewPanel final : public engine::Component {
  public:
@@ -36,4 +37,5 @@ class FakeReviewPanel final : public engine::Component {
 
  private:
   void Submit();
+  void HideThisPanel(InAppReviewManager* manager);
 };

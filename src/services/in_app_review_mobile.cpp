@@ -22,7 +22,7 @@ engine::Routine InAppReviewMobile::Prepare() {
     co_return;
   }
   std::shared_ptr<ReviewAnswer> answer = services_detail::RequestReviewFlow(*reviewManager);
-  co_await engine::WaitUntil{[answer] { return answer->done.load(std::memory_order_acquire); }};
+  while (!answer->done.load(std::memory_order_acquire)) co_await engine::NextFrame{};
   MonetizationLogger::Log(std::string("InAppReview RequestError : ") + sdk::ToString(answer->error));
   if (answer->error == sdk::ReviewErrorCode::NoError) playReviewInfo = answer->info;
 }
@@ -31,7 +31,7 @@ engine::Routine InAppReviewMobile::Launch() {
   if (!playReviewInfo || !reviewManager) co_return;
   const sdk::ReviewInfo info = *playReviewInfo;
   std::shared_ptr<ReviewAnswer> answer = services_detail::LaunchReviewFlow(*reviewManager, info);
-  co_await engine::WaitUntil{[answer] { return answer->done.load(std::memory_order_acquire); }};
+  while (!answer->done.load(std::memory_order_acquire)) co_await engine::NextFrame{};
   MonetizationLogger::Log(std::string("InAppReview LaunchError : ") + sdk::ToString(answer->error));
   playReviewInfo.reset();
   if (answer->error != sdk::ReviewErrorCode::NoError) ServicesSetup::OpenStorePage();

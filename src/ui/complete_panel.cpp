@@ -6,9 +6,13 @@
 #include "platform/engine/store/prefs.h"
 #include "ui/shop.h"
 
-void CompletePanel::OnEnable() { Init(); }
+void CompletePanel::OnEnable() {
+  Init();
+}
 
-void CompletePanel::OnDisable() { fill_.Kill(); }
+void CompletePanel::OnDisable() {
+  fill_.Kill();
+}
 
 void CompletePanel::Init() {
   fill_.Kill();

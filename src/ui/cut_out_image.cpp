@@ -6,4 +6,6 @@ UiMaterial CutOutImage::materialForRendering() const {
   return material;
 }
 
-engine::StencilMode CutOutImage::stencilMode() const { return engine::StencilMode::CutOut; }
+engine::StencilMode CutOutImage::stencilMode() const {
+  return engine::StencilMode::CutOut;
+}

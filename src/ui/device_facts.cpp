@@ -23,11 +23,16 @@ class BridgeDeviceFacts final : public FixedDeviceFacts {
     auto* b = android::Bridge::Current();
     if (!b) return batteryState;
     switch (b->GetBatteryStatus()) {
-      case android::BatteryStatus::Unknown: return BatteryState::Unknown;
-      case android::BatteryStatus::Charging: return BatteryState::Charging;
-      case android::BatteryStatus::Discharging: return BatteryState::Discharging;
-      case android::BatteryStatus::NotCharging: return BatteryState::NotCharging;
-      case android::BatteryStatus::Full: return BatteryState::Full;
+      case android::BatteryStatus::Unknown:
+        return BatteryState::Unknown;
+      case android::BatteryStatus::Charging:
+        return BatteryState::Charging;
+      case android::BatteryStatus::Discharging:
+        return BatteryState::Discharging;
+      case android::BatteryStatus::NotCharging:
+        return BatteryState::NotCharging;
+      case android::BatteryStatus::Full:
+        return BatteryState::Full;
     }
     return BatteryState::Unknown;
   }
@@ -49,7 +54,9 @@ engine::Event<>& DeviceFacts::LowMemoryWarning() {
   return warning;
 }
 
-void DeviceFacts::RaiseLowMemory() { LowMemoryWarning().Invoke(); }
+void DeviceFacts::RaiseLowMemory() {
+  LowMemoryWarning().Invoke();
+}
 
 DeviceFacts& DeviceFacts::Current() {
   auto& f = Installed();
@@ -57,4 +64,6 @@ DeviceFacts& DeviceFacts::Current() {
   return *f;
 }
 
-void DeviceFacts::Install(std::shared_ptr<DeviceFacts> facts) { Installed() = std::move(facts); }
+void DeviceFacts::Install(std::shared_ptr<DeviceFacts> facts) {
+  Installed() = std::move(facts);
+}

@@ -18,7 +18,8 @@ namespace synth = engine::synth;
 // its exact length).
 void AddAt(AudioClip& dst, const AudioClip& src, float offset, float gain = 1.0f, bool grow = true) {
   const auto start = static_cast<std::size_t>(std::lround(static_cast<double>(offset) * dst.sampleRate));
-  if (grow && dst.samples.size() < start + src.samples.size()) dst.samples.resize(start + src.samples.size(), 0);
+  if (grow && dst.samples.size() < start + src.samples.size())
+    dst.samples.resize(start + src.samples.size(), 0);
   for (std::size_t i = 0; i < src.samples.size() && start + i < dst.samples.size(); ++i)
     dst.samples[start + i] += src.samples[i] * gain;
 }
@@ -30,7 +31,9 @@ AudioClip Pluck(int midi, float seconds, Waveform wave, float halfLife, int rate
   return c;
 }
 
-AudioClip Empty(float seconds, int rate) { return synth::Silence(seconds, rate); }
+AudioClip Empty(float seconds, int rate) {
+  return synth::Silence(seconds, rate);
+}
 
 AudioClip Click(int rate) {
   AudioClip c = synth::Sweep(1900, 1300, 0.045f, Waveform::Sine, 1.0f, rate);
@@ -187,8 +190,8 @@ AudioClip Background(int rate) {
     for (int eighth = 0; eighth < 8; ++eighth) {
       const int pattern[] = {0, 1, 2, 1, 0, 2, 1, 2};
       int note = chords[bar][pattern[eighth]] + (eighth >= 4 ? 12 : 0);
-      AddAt(c, Pluck(note, kBeat * 0.45f, Waveform::Sine, 0.07f, rate), barStart + eighth * kBeat * 0.5f, 0.22f,
-            false);
+      AddAt(c, Pluck(note, kBeat * 0.45f, Waveform::Sine, 0.07f, rate), barStart + eighth * kBeat * 0.5f,
+            0.22f, false);
     }
     for (int n : chords[bar]) {
       AudioClip pad = synth::Tone(NoteHz(n - 12), 4 * kBeat, Waveform::Saw, 1.0f, rate);
@@ -206,16 +209,36 @@ AudioClip Background(int rate) {
 engine::AudioClip Synthesize(SoundClip clip, int rate) {
   engine::AudioClip c;
   switch (clip) {
-    case SoundClip::bg: c = Background(rate); break;
-    case SoundClip::click: c = Click(rate); break;
-    case SoundClip::unlock: c = Unlock(rate); break;
-    case SoundClip::complete: c = Complete(rate); break;
-    case SoundClip::fail: c = Fail(rate); break;
-    case SoundClip::shoot: c = Shoot(rate); break;
-    case SoundClip::hit: c = Hit(rate); break;
-    case SoundClip::onWebHit: c = WebHit(rate); break;
-    case SoundClip::onEnemyDeath: c = EnemyDeath(rate); break;
-    case SoundClip::gong: c = Gong(rate); break;
+    case SoundClip::bg:
+      c = Background(rate);
+      break;
+    case SoundClip::click:
+      c = Click(rate);
+      break;
+    case SoundClip::unlock:
+      c = Unlock(rate);
+      break;
+    case SoundClip::complete:
+      c = Complete(rate);
+      break;
+    case SoundClip::fail:
+      c = Fail(rate);
+      break;
+    case SoundClip::shoot:
+      c = Shoot(rate);
+      break;
+    case SoundClip::hit:
+      c = Hit(rate);
+      break;
+    case SoundClip::onWebHit:
+      c = WebHit(rate);
+      break;
+    case SoundClip::onEnemyDeath:
+      c = EnemyDeath(rate);
+      break;
+    case SoundClip::gong:
+      c = Gong(rate);
+      break;
   }
   c.name = SoundClipName(clip);
   return c;

@@ -8,8 +8,8 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/routine.h"
-#include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/ui/ui_rect.h"
 
 class MoveCoins : public engine::Component {
  public:

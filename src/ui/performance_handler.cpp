@@ -94,7 +94,8 @@ void PerformanceHandler::OnStart() {
   profiles_ = BuildProfiles();
   GraphicsSettings& graphics = GraphicsSettings::Current();
   const DeviceFacts& device = DeviceFacts::Current();
-  DefaultResolution = {static_cast<float>(graphics.ScreenWidth()), static_cast<float>(graphics.ScreenHeight())};
+  DefaultResolution = {static_cast<float>(graphics.ScreenWidth()),
+                       static_cast<float>(graphics.ScreenHeight())};
 
   profileIndex_ = ProfileIndex(device.SystemMemoryMb());
   CurrentProfile = profiles_[profileIndex_];
@@ -146,7 +147,7 @@ void PerformanceHandler::Application_lowMemory() {
   const long long gb = static_cast<long long>(std::ceil(static_cast<double>(mb) / 1024.0));
 
   const int target = GraphicsSettings::Current().TargetFrameRate();
-  UiServices::ReportExtras({"LowMemory", FpsClass(target, dt), TargetLabel(target),
-                            model + "_" + std::to_string(gb) + "GB"});
+  UiServices::ReportExtras(
+      {"LowMemory", FpsClass(target, dt), TargetLabel(target), model + "_" + std::to_string(gb) + "GB"});
   Optimize_OnLowMemory();
 }

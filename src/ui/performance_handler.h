@@ -20,8 +20,8 @@ struct PerformanceData {
   engine::Vec2 MinMaxTargetRes{0.6f, 0.7f};
 
   PerformanceData() = default;
-  PerformanceData(int qualityIndex, float camFarClipPlane, bool objectShouldRotate, engine::Vec2 minMaxFramesRate,
-                  engine::Vec2 minMaxTargetRes)
+  PerformanceData(int qualityIndex, float camFarClipPlane, bool objectShouldRotate,
+                  engine::Vec2 minMaxFramesRate, engine::Vec2 minMaxTargetRes)
       : QualityIndex(qualityIndex),
         CamFarClipPlane(camFarClipPlane),
         ObjectShouldRotate(objectShouldRotate),

@@ -4,12 +4,24 @@
 #include "platform/engine/render/screen.h"
 #include "ui/ui_art.h"
 
-int GraphicsSettings::QualityLevel() const { return engine::Quality::level(); }
-void GraphicsSettings::SetQualityLevel(int level) { engine::Quality::SetLevel(level); }
-int GraphicsSettings::TargetFrameRate() const { return engine::Quality::targetFrameRate(); }
-void GraphicsSettings::SetTargetFrameRate(int fps) { engine::Quality::SetTargetFrameRate(fps); }
-int GraphicsSettings::ScreenWidth() const { return engine::Screen::width(); }
-int GraphicsSettings::ScreenHeight() const { return engine::Screen::height(); }
+int GraphicsSettings::QualityLevel() const {
+  return engine::Quality::level();
+}
+void GraphicsSettings::SetQualityLevel(int level) {
+  engine::Quality::SetLevel(level);
+}
+int GraphicsSettings::TargetFrameRate() const {
+  return engine::Quality::targetFrameRate();
+}
+void GraphicsSettings::SetTargetFrameRate(int fps) {
+  engine::Quality::SetTargetFrameRate(fps);
+}
+int GraphicsSettings::ScreenWidth() const {
+  return engine::Screen::width();
+}
+int GraphicsSettings::ScreenHeight() const {
+  return engine::Screen::height();
+}
 
 void GraphicsSettings::SetResolution(int width, int height, bool fullScreen) {
   engine::Screen::SetResolution(width, height, fullScreen);
@@ -20,14 +32,18 @@ void GraphicsSettings::SetRenderingResolution(int width, int height) {
   renderHeight_ = height;
 }
 
-void GraphicsSettings::ClearRenderTarget(engine::Color) { ++clears_; }
+void GraphicsSettings::ClearRenderTarget(engine::Color) {
+  ++clears_;
+}
 
 void GraphicsSettings::UnloadUnusedAssets() {
   ++unloads_;
   ui_art::ReleaseUnused();
 }
 
-void GraphicsSettings::CollectGarbage() { ++collections_; }
+void GraphicsSettings::CollectGarbage() {
+  ++collections_;
+}
 
 namespace {
 

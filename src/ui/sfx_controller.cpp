@@ -10,16 +10,26 @@ using engine::Prefs;
 
 const char* SoundClipName(SoundClip clip) {
   switch (clip) {
-    case SoundClip::bg: return "bg";
-    case SoundClip::click: return "click";
-    case SoundClip::unlock: return "unlock";
-    case SoundClip::complete: return "complete";
-    case SoundClip::fail: return "fail";
-    case SoundClip::shoot: return "shoot";
-    case SoundClip::hit: return "hit";
-    case SoundClip::onWebHit: return "onWebHit";
-    case SoundClip::onEnemyDeath: return "onEnemyDeath";
-    case SoundClip::gong: return "gong";
+    case SoundClip::bg:
+      return "bg";
+    case SoundClip::click:
+      return "click";
+    case SoundClip::unlock:
+      return "unlock";
+    case SoundClip::complete:
+      return "complete";
+    case SoundClip::fail:
+      return "fail";
+    case SoundClip::shoot:
+      return "shoot";
+    case SoundClip::hit:
+      return "hit";
+    case SoundClip::onWebHit:
+      return "onWebHit";
+    case SoundClip::onEnemyDeath:
+      return "onEnemyDeath";
+    case SoundClip::gong:
+      return "gong";
   }
   return "Unknown";
 }
@@ -75,7 +85,9 @@ engine::AudioClipPtr SFXController::GetClip(SoundClip clip) const {
   return nullptr;
 }
 
-void SFXController::PlaySound(SoundClip clip) { PlaySound(clip, 1.0f); }
+void SFXController::PlaySound(SoundClip clip) {
+  PlaySound(clip, 1.0f);
+}
 
 void SFXController::PlaySound(int index) {
   if (index < 0 || index >= static_cast<int>(sounds.size())) return;

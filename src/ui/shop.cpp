@@ -11,8 +11,12 @@
 
 using engine::Prefs;
 
-std::string SkinUnlockedKey(int index) { return "Skin" + std::to_string(index) + "Unlocked"; }
-std::string SkinStatusKey(int index) { return "Skin" + std::to_string(index) + "Status"; }
+std::string SkinUnlockedKey(int index) {
+  return "Skin" + std::to_string(index) + "Unlocked";
+}
+std::string SkinStatusKey(int index) {
+  return "Skin" + std::to_string(index) + "Status";
+}
 
 namespace {
 
@@ -28,7 +32,9 @@ void Shop::OnCreate() {
   if (!gameManager) gameManager = GameManager::instance;
 }
 
-bool Shop::IsUnlocked(int index) const { return Prefs::GetInt(SkinUnlockedKey(index), 0) > 0; }
+bool Shop::IsUnlocked(int index) const {
+  return Prefs::GetInt(SkinUnlockedKey(index), 0) > 0;
+}
 
 void Shop::Init(GameManager* manager) {
   selectedSkin = Prefs::GetInt(kCurrentSkinKey, 0);
@@ -48,7 +54,8 @@ void Shop::Preview(int skinIndex) {
     previewAnimation_ = engine::TweenScale(hand, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
   }
   if (skinIndex >= 0 && skinIndex < static_cast<int>(shopButtons.size()) && shopButtons[skinIndex]) {
-    if (auto* ui = world().GetSystem<engine::UiSystem>()) ui->SetSelected(&shopButtons[skinIndex]->gameObject());
+    if (auto* ui = world().GetSystem<engine::UiSystem>())
+      ui->SetSelected(&shopButtons[skinIndex]->gameObject());
   }
 }
 

@@ -9,6 +9,8 @@ void TexturePlayer::OnCreate() {
 }
 
 void TexturePlayer::OnUpdate() {
-  if (!renderer_ || !_mat || (Speed.x == 0 && Speed.y == 0)) return;
+  if (!renderer_ || (Speed.x == 0 && Speed.y == 0)) return;
+  // Asked again each frame: the renderer makes a new instance when its shared material is replaced.
+  _mat = &renderer_->material();
   _mat->SetMainTextureOffset(_mat->mainTextureOffset() + Speed * world().time().deltaTime());
 }

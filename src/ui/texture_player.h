@@ -10,7 +10,7 @@
 class TexturePlayer : public engine::Component {
  public:
   engine::Vec2 Speed{0, 0};
-  // The renderer's own material instance; valid while `renderer_` lives.
+  // The renderer's own material instance, as of the last frame.
   engine::Material* _mat = nullptr;
 
  protected:

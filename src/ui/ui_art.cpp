@@ -76,7 +76,9 @@ float Box(Vec2 p, Vec2 centre, Vec2 half, float r) {
   return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
 }
 
-float Disc(Vec2 p, Vec2 centre, float r) { return glm::length(p - centre) - r; }
+float Disc(Vec2 p, Vec2 centre, float r) {
+  return glm::length(p - centre) - r;
+}
 
 float Segment(Vec2 p, Vec2 a, Vec2 b, float r) {
   const Vec2 pa = p - a, ba = b - a;
@@ -92,7 +94,7 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
     const Vec2 w = p - v[i];
     const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
     d = std::min(d, glm::dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -143,8 +145,11 @@ void DrawIcon(Canvas& c, Icon icon) {
   auto P = [s](float x, float y) { return Vec2(x * s, y * s); };
   switch (icon) {
     case Icon::Play:
-      c.Fill([&](Vec2 p) { return Polygon(p, {P(0.3f, 0.18f), P(0.84f, 0.5f), P(0.3f, 0.82f)}) - s * 0.03f; },
-             kWhite);
+      c.Fill(
+          [&](Vec2 p) {
+            return Polygon(p, {P(0.3f, 0.18f), P(0.84f, 0.5f), P(0.3f, 0.82f)}) - s * 0.03f;
+          },
+          kWhite);
       break;
     case Icon::Gear:
       c.Fill(
@@ -185,13 +190,14 @@ void DrawIcon(Canvas& c, Icon icon) {
     case Icon::VibrateOff:
       c.Fill(
           [&](Vec2 p) {
-            float phone = std::max(Box(p, m, P(0.17f, 0.3f), s * 0.06f), -Box(p, m, P(0.11f, 0.22f), s * 0.02f));
+            float phone =
+                std::max(Box(p, m, P(0.17f, 0.3f), s * 0.06f), -Box(p, m, P(0.11f, 0.22f), s * 0.02f));
             if (icon == Icon::VibrateOn) {
               for (float side : {-1.0f, 1.0f}) {
-                phone = std::min(phone, Segment(p, P(0.5f + side * 0.27f, 0.38f), P(0.5f + side * 0.27f, 0.62f),
-                                                s * 0.03f));
-                phone = std::min(phone, Segment(p, P(0.5f + side * 0.37f, 0.42f), P(0.5f + side * 0.37f, 0.58f),
-                                                s * 0.03f));
+                phone = std::min(phone, Segment(p, P(0.5f + side * 0.27f, 0.38f),
+                                                P(0.5f + side * 0.27f, 0.62f), s * 0.03f));
+                phone = std::min(phone, Segment(p, P(0.5f + side * 0.37f, 0.42f),
+                                                P(0.5f + side * 0.37f, 0.58f), s * 0.03f));
               }
             } else {
               phone = std::min(phone, Segment(p, P(0.18f, 0.16f), P(0.82f, 0.84f), s * 0.045f));
@@ -282,7 +288,8 @@ void DrawIcon(Canvas& c, Icon icon) {
       c.Fill(
           [&](Vec2 p) {
             float d = std::max(Box(p, m, P(0.26f, 0.36f), s * 0.05f), -Box(p, m, P(0.18f, 0.28f), s * 0.02f));
-            for (float y : {0.62f, 0.5f, 0.38f}) d = std::min(d, Segment(p, P(0.36f, y), P(0.64f, y), s * 0.025f));
+            for (float y : {0.62f, 0.5f, 0.38f})
+              d = std::min(d, Segment(p, P(0.36f, y), P(0.64f, y), s * 0.025f));
             return d;
           },
           kWhite);
@@ -303,11 +310,13 @@ engine::Sprite RoundedRect(int width, int height, float radius, bool bevel) {
       // A darker lip under the face makes the button read as something to press.
       const float lip = std::max(4.0f, height * 0.07f);
       c.Fill([&](Vec2 p) { return Box(p, half, half, r); }, {0.72f, 0.72f, 0.72f, 1});
-      c.Fill([&](Vec2 p) { return Box(p, half + Vec2(0, lip * 0.5f), half - Vec2(0, lip * 0.5f), r); }, kWhite);
+      c.Fill([&](Vec2 p) { return Box(p, half + Vec2(0, lip * 0.5f), half - Vec2(0, lip * 0.5f), r); },
+             kWhite);
       // A soft sheen on the upper half.
       c.Fill(
           [&](Vec2 p) {
-            return Box(p, Vec2(half.x, height * 0.76f), Vec2(half.x - r * 0.6f, height * 0.12f), height * 0.12f);
+            return Box(p, Vec2(half.x, height * 0.76f), Vec2(half.x - r * 0.6f, height * 0.12f),
+                       height * 0.12f);
           },
           {1, 1, 1, 0.18f});
     } else {
@@ -329,14 +338,18 @@ engine::Sprite Circle(int size) {
 engine::Sprite RoundedOutline(int width, int height, float radius, float thickness) {
   width = std::max(width, 4);
   height = std::max(height, 4);
-  return Cached({10, width, height, static_cast<int>(radius * 4), static_cast<std::uint32_t>(thickness * 4)}, [&] {
-    Canvas c(width, height);
-    const Vec2 half(width * 0.5f, height * 0.5f);
-    const float r = std::min(radius, std::min(width, height) * 0.5f);
-    c.Fill([&](Vec2 p) { return std::fabs(Box(p, half, half - Vec2(thickness * 0.5f), r)) - thickness * 0.5f; },
-           kWhite);
-    return c.ToSprite();
-  });
+  return Cached({10, width, height, static_cast<int>(radius * 4), static_cast<std::uint32_t>(thickness * 4)},
+                [&] {
+                  Canvas c(width, height);
+                  const Vec2 half(width * 0.5f, height * 0.5f);
+                  const float r = std::min(radius, std::min(width, height) * 0.5f);
+                  c.Fill(
+                      [&](Vec2 p) {
+                        return std::fabs(Box(p, half, half - Vec2(thickness * 0.5f), r)) - thickness * 0.5f;
+                      },
+                      kWhite);
+                  return c.ToSprite();
+                });
 }
 
 engine::Sprite IconBadge(Icon icon, int size, Color bg, Color fg) {
@@ -447,8 +460,9 @@ engine::Sprite Needle(int width, int height) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     c.Fill(
         [&](Vec2 p) {
-          return std::min(Polygon(p, {Vec2(w * 0.5f, h - 1), Vec2(w * 0.15f, w * 0.5f), Vec2(w * 0.85f, w * 0.5f)}),
-                          Disc(p, Vec2(w * 0.5f, w * 0.5f), w * 0.48f));
+          return std::min(
+              Polygon(p, {Vec2(w * 0.5f, h - 1), Vec2(w * 0.15f, w * 0.5f), Vec2(w * 0.85f, w * 0.5f)}),
+              Disc(p, Vec2(w * 0.5f, w * 0.5f), w * 0.48f));
         },
         kWhite);
     return c.ToSprite();
@@ -465,8 +479,10 @@ engine::Sprite SkinPortrait(const SkinLook& skin, int width, int height) {
     const Color shade{suit.r * 0.72f, suit.g * 0.72f, suit.b * 0.72f, 1};
     const Color glass{0.08f, 0.10f, 0.18f, 1};
     // Shoulders, with a trim collar and a round chest badge.
-    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.1f), Vec2(w * 0.44f, h * 0.2f), w * 0.2f); }, suit);
-    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.29f), Vec2(w * 0.2f, h * 0.035f), h * 0.035f); }, trim);
+    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.1f), Vec2(w * 0.44f, h * 0.2f), w * 0.2f); },
+           suit);
+    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.29f), Vec2(w * 0.2f, h * 0.035f), h * 0.035f); },
+           trim);
     c.Fill([&](Vec2 p) { return Disc(p, Vec2(w * 0.5f, h * 0.14f), w * 0.075f); }, trim);
     c.Fill([&](Vec2 p) { return Disc(p, Vec2(w * 0.5f, h * 0.14f), w * 0.035f); }, suit);
     // A rounded helmet with ear pieces.
@@ -475,18 +491,25 @@ engine::Sprite SkinPortrait(const SkinLook& skin, int width, int height) {
     for (float side : {-1.0f, 1.0f})
       c.Fill([&](Vec2 p) { return Disc(p, head + Vec2(side * hr * 0.98f, 0), hr * 0.2f); }, trim);
     c.Fill([&](Vec2 p) { return Box(p, head, Vec2(hr, hr * 1.1f), hr * 0.85f); }, suit);
-    c.Fill([&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.72f), Vec2(hr * 0.12f, hr * 0.36f), hr * 0.1f); },
-           shade);
+    c.Fill(
+        [&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.72f), Vec2(hr * 0.12f, hr * 0.36f), hr * 0.1f); },
+        shade);
     // The visor: one dark band across the eyes in a trim frame, with a glint.
-    c.Fill([&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.86f, hr * 0.36f), hr * 0.3f); },
-           trim);
-    c.Fill([&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.74f, hr * 0.25f), hr * 0.22f); },
-           glass);
-    c.Fill([&](Vec2 p) { return Segment(p, head + Vec2(-hr * 0.5f, hr * 0.1f), head + Vec2(-hr * 0.2f, hr * 0.1f),
-                                        hr * 0.05f); },
-           {1, 1, 1, 0.8f});
+    c.Fill(
+        [&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.86f, hr * 0.36f), hr * 0.3f); },
+        trim);
+    c.Fill(
+        [&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.74f, hr * 0.25f), hr * 0.22f); },
+        glass);
+    c.Fill(
+        [&](Vec2 p) {
+          return Segment(p, head + Vec2(-hr * 0.5f, hr * 0.1f), head + Vec2(-hr * 0.2f, hr * 0.1f),
+                         hr * 0.05f);
+        },
+        {1, 1, 1, 0.8f});
     // A small smile line under the visor.
-    c.Fill([&](Vec2 p) { return Arc(p, head + Vec2(0, -hr * 0.38f), hr * 0.22f, hr * 0.035f, 3.6f, 5.8f); }, shade);
+    c.Fill([&](Vec2 p) { return Arc(p, head + Vec2(0, -hr * 0.38f), hr * 0.22f, hr * 0.035f, 3.6f, 5.8f); },
+           shade);
     return c.ToSprite();
   });
 }

@@ -122,15 +122,24 @@ class Pulse : public engine::Component {
 // ---- Layout helpers ----
 
 UiRectDef At(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
-  return {.anchorMin = anchor, .anchorMax = anchor, .pivot = pivot, .anchoredPosition = position, .sizeDelta = size};
+  return {.anchorMin = anchor,
+          .anchorMax = anchor,
+          .pivot = pivot,
+          .anchoredPosition = position,
+          .sizeDelta = size};
 }
 
 UiRectDef Fill(float left = 0, float bottom = 0, float right = 0, float top = 0) {
-  return {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 0.5f}, .anchoredPosition = {0, 0},
+  return {.anchorMin = {0, 0},
+          .anchorMax = {1, 1},
+          .pivot = {0.5f, 0.5f},
+          .anchoredPosition = {0, 0},
           .sizeDelta = {-(left + right), -(bottom + top)}};
 }
 
-GameManager* Live() { return GameManager::instance.get(); }
+GameManager* Live() {
+  return GameManager::instance.get();
+}
 
 class Builder {
  public:
@@ -158,7 +167,8 @@ class Builder {
   }
 
   Text& Label(Transform* parent, const std::string& name, const std::string& text, float size, Color colour,
-              const UiRectDef& def, bool bold = true, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+              const UiRectDef& def, bool bold = true,
+              engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
     GameObject& o = Node(parent, name, def);
     Text& t = o.AddComponent<Text>(text);
     t.fontSize = size;
@@ -170,8 +180,8 @@ class Builder {
   }
 
   // A label with a soft dark drop shadow under it (titles over the 3D scene).
-  Text& ShadowLabel(Transform* parent, const std::string& name, const std::string& text, float size, Color colour,
-                    const UiRectDef& def) {
+  Text& ShadowLabel(Transform* parent, const std::string& name, const std::string& text, float size,
+                    Color colour, const UiRectDef& def) {
     UiRectDef shadow = def;
     shadow.anchoredPosition += Vec2(0, -size * 0.07f);
     Label(parent, name + "Shadow", text, size, {0.05f, 0.05f, 0.15f, 0.55f}, shadow);
@@ -183,8 +193,9 @@ class Builder {
                       const std::string& label, std::optional<Icon> icon = std::nullopt, float fontSize = 0) {
     GameObject& o = Node(parent, name, def);
     const Vec2 size = def.sizeDelta;
-    Img(o, ui_art::RoundedRect(static_cast<int>(size.x), static_cast<int>(size.y),
-                               std::min(cfg_.cornerRadius * 1.6f, size.y * 0.5f), true),
+    Img(o,
+        ui_art::RoundedRect(static_cast<int>(size.x), static_cast<int>(size.y),
+                            std::min(cfg_.cornerRadius * 1.6f, size.y * 0.5f), true),
         colour, true);
     engine::Button& b = o.AddComponent<engine::Button>();
     if (fontSize <= 0) fontSize = cfg_.buttonFontSize;
@@ -214,8 +225,9 @@ class Builder {
   // A pill with a label on it (counters, ribbons, hints).
   GameObject& Pill(Transform* parent, const std::string& name, const UiRectDef& def, Color colour) {
     GameObject& o = Node(parent, name, def);
-    Img(o, ui_art::RoundedRect(static_cast<int>(def.sizeDelta.x), static_cast<int>(def.sizeDelta.y),
-                               def.sizeDelta.y * 0.5f),
+    Img(o,
+        ui_art::RoundedRect(static_cast<int>(def.sizeDelta.x), static_cast<int>(def.sizeDelta.y),
+                            def.sizeDelta.y * 0.5f),
         colour);
     return o;
   }
@@ -248,8 +260,8 @@ void BuildTopBar(Builder& b, GameObject& root, GameUi& ui, UIManager& manager, T
 
   GameObject& coins = b.Pill(&bar.transform(), "CoinPill", At({1, 1}, {-190, -110}, {300, 104}),
                              {0.05f, 0.06f, 0.18f, 0.55f});
-  GameObject& coinIcon = b.Picture(&coins.transform(), "CoinIcon", At({0, 0.5f}, {52, 0}, {92, 92}),
-                                   ui_art::Coin(92));
+  GameObject& coinIcon =
+      b.Picture(&coins.transform(), "CoinIcon", At({0, 0.5f}, {52, 0}, {92, 92}), ui_art::Coin(92));
   manager.resourceText = &b.Label(&coins.transform(), "CoinText", "50", c.labelFontSize, c.text,
                                   At({0.5f, 0.5f}, {34, 0}, {190, 100}));
   coinTarget = &coinIcon.transform();
@@ -260,25 +272,28 @@ void BuildMainMenu(Builder& b, GameObject& panel, GameUi& ui) {
   const UiConfig& c = b.cfg_;
   Transform* p = &panel.transform();
   GameObject& shade = b.Node(p, "Shade", Fill());
-  b.Img(shade, ui_art::Gradient(4, 256, {0.04f, 0.05f, 0.16f, 0.85f}, {0.04f, 0.05f, 0.16f, 0.0f}), Color::White());
+  b.Img(shade, ui_art::Gradient(4, 256, {0.04f, 0.05f, 0.16f, 0.85f}, {0.04f, 0.05f, 0.16f, 0.0f}),
+        Color::White());
   b.ShadowLabel(p, "Title", c.title, c.titleFontSize * 1.15f, c.text, At({0.5f, 1}, {0, -380}, {1040, 180}));
   b.Label(p, "Tagline", "Swing. Grab. Fling!", c.labelFontSize, c.coin, At({0.5f, 1}, {0, -500}, {900, 80}));
 
-  engine::Button& play =
-      b.Btn(p, "PlayButton", At({0.5f, 0}, {0, 600}, {660, 210}), c.play, "PLAY", Icon::Play, c.buttonFontSize * 1.3f);
+  engine::Button& play = b.Btn(p, "PlayButton", At({0.5f, 0}, {0, 600}, {660, 210}), c.play, "PLAY",
+                               Icon::Play, c.buttonFontSize * 1.3f);
   play.gameObject().AddComponent<Pulse>();
   b.OnClick(play, [] {
     if (GameManager* gm = Live()) gm->StartGame();
   });
   ui.startButton = &play.gameObject();
 
-  engine::Button& shop = b.Btn(p, "ShopButton", At({0.5f, 0}, {0, 360}, {460, 160}), c.action, "SKINS", Icon::Bag);
+  engine::Button& shop =
+      b.Btn(p, "ShopButton", At({0.5f, 0}, {0, 360}, {460, 160}), c.action, "SKINS", Icon::Bag);
   b.OnClick(shop, [] {
     if (GameManager* gm = Live()) gm->OpenShop();
   });
   ui.shopButton = &shop;
 
-  engine::Button& settings = b.RoundBtn(p, "SettingsButton", At({0, 1}, {110, -110}, {130, 130}), c.muted, Icon::Gear);
+  engine::Button& settings =
+      b.RoundBtn(p, "SettingsButton", At({0, 1}, {110, -110}, {130, 130}), c.muted, Icon::Gear);
   b.OnClick(settings, [] {
     if (GameManager* gm = Live()) gm->OpenSettings();
   });
@@ -298,12 +313,13 @@ void BuildGameplay(Builder& b, GameObject& panel, GameUi& ui, UIManager& manager
   ui.restartButton = &restart;
 
   // The lightning power-up: shown by the game flow from the third level on.
-  engine::Button& power = b.Btn(p, "PowerUpButton", At({1, 0.5f}, {-130, -120}, {200, 200}), c.reward, "",
-                                Icon::Lightning);
+  engine::Button& power =
+      b.Btn(p, "PowerUpButton", At({1, 0.5f}, {-130, -120}, {200, 200}), c.reward, "", Icon::Lightning);
   GameObject& adBadge = b.Picture(&power.transform(), "AdBadge", At({1, 1}, {-14, -14}, {76, 76}),
                                   ui_art::IconBadge(Icon::Video, 76, c.danger, c.text));
   (void)adBadge;
-  b.Label(&power.transform(), "Caption", "POWER", c.smallFontSize, c.text, At({0.5f, 0}, {0, -34}, {260, 60}));
+  b.Label(&power.transform(), "Caption", "POWER", c.smallFontSize, c.text,
+          At({0.5f, 0}, {0, -34}, {260, 60}));
   GameObject* powerObject = &power.gameObject();
   engine::Ref<GameObject> powerRef(powerObject);
   b.OnClick(power, [powerRef] {
@@ -314,7 +330,8 @@ void BuildGameplay(Builder& b, GameObject& panel, GameUi& ui, UIManager& manager
 
   // Tutorial hints, shown one after another by the tutorial enemies.
   Tutorial& tutorial = panel.AddComponent<Tutorial>();
-  const char* hints[] = {"TAP AN ENEMY TO SHOOT A WEB", "HOLD ON AN ENEMY AND DRAG TO GRAB", "LET GO TO FLING!"};
+  const char* hints[] = {"TAP AN ENEMY TO SHOOT A WEB", "HOLD ON AN ENEMY AND DRAG TO GRAB",
+                         "LET GO TO FLING!"};
   for (int i = 0; i < 3; ++i) {
     GameObject& hint = b.Pill(p, "Hint" + std::to_string(i), At({0.5f, 0}, {0, 420}, {960, 140}),
                               {0.05f, 0.06f, 0.18f, 0.7f});
@@ -339,16 +356,18 @@ void BuildComplete(Builder& b, GameObject& panel, GameUi& ui, Transform* coinTar
   const UiConfig& c = b.cfg_;
   Transform* p = &panel.transform();
   b.Backdrop(p, {0.03f, 0.05f, 0.18f, 0.92f}, {0.10f, 0.16f, 0.42f, 0.80f});
-  b.ShadowLabel(p, "Title", "LEVEL COMPLETE!", c.titleFontSize * 0.9f, c.coin, At({0.5f, 1}, {0, -290}, {1040, 150}));
+  b.ShadowLabel(p, "Title", "LEVEL COMPLETE!", c.titleFontSize * 0.9f, c.coin,
+                At({0.5f, 1}, {0, -290}, {1040, 150}));
 
   // ---- Skin progress card ----
   GameObject& card = b.Node(p, "ProgressCard", At({0.5f, 1}, {0, -600}, {880, 420}));
   b.Img(card, ui_art::RoundedRect(880, 420, c.cornerRadius), c.card);
   Transform* ct = &card.transform();
   const Vec2 portrait{300, 340};
-  GameObject& silhouette = b.Picture(ct, "Silhouette", At({0, 0.5f}, {200, 0}, portrait),
-            ui_art::SkinPortrait(c.skins.front(), static_cast<int>(portrait.x), static_cast<int>(portrait.y)),
-            {0.1f, 0.1f, 0.2f, 0.28f});
+  GameObject& silhouette = b.Picture(
+      ct, "Silhouette", At({0, 0.5f}, {200, 0}, portrait),
+      ui_art::SkinPortrait(c.skins.front(), static_cast<int>(portrait.x), static_cast<int>(portrait.y)),
+      {0.1f, 0.1f, 0.2f, 0.28f});
   GameObject& skinImage = b.Picture(ct, "UnlockSkinImage", At({0, 0.5f}, {200, 0}, portrait), nullptr);
   Image& fill = *skinImage.GetComponent<Image>();
   fill.fillMethod = engine::FillMethod::Vertical;
@@ -369,7 +388,8 @@ void BuildComplete(Builder& b, GameObject& panel, GameUi& ui, Transform* coinTar
   swap.instead = {&silhouette, &skinImage};
 
   b.Label(ct, "Caption", "NEW SKIN", c.labelFontSize, c.darkText, At({1, 0.5f}, {-250, 110}, {440, 80}));
-  Text& percent = b.Label(ct, "Percentage", "0%", c.titleFontSize, c.action, At({1, 0.5f}, {-250, -20}, {440, 140}));
+  Text& percent =
+      b.Label(ct, "Percentage", "0%", c.titleFontSize, c.action, At({1, 0.5f}, {-250, -20}, {440, 140}));
   GameObject& unlockedTitle = b.Pill(ct, "SkinUnlockedTitle", At({1, 0.5f}, {-250, -140}, {420, 90}), c.play);
   b.Label(&unlockedTitle.transform(), "Text", "UNLOCKED!", c.labelFontSize * 0.9f, c.text, Fill());
   unlockedTitle.SetActive(false);
@@ -404,18 +424,21 @@ void BuildComplete(Builder& b, GameObject& panel, GameUi& ui, Transform* coinTar
   const float radius = dialWidth * 0.5f * 0.72f;
   for (int i = 0; i < 4; ++i) {
     const float angle = (157.5f - 45.0f * i) * 3.14159265f / 180.0f;
-    Text& label = b.Label(&dial.transform(), "Zone" + std::to_string(i + 2), "\xC3\x97" + std::to_string(i + 2),
-                          c.labelFontSize * 1.1f, c.text,
+    Text& label = b.Label(&dial.transform(), "Zone" + std::to_string(i + 2),
+                          "\xC3\x97" + std::to_string(i + 2), c.labelFontSize * 1.1f, c.text,
                           At({0.5f, 0}, {radius * std::cos(angle), 6 + radius * std::sin(angle)}, {140, 80}));
     reward.multiplierTexts.push_back(&label.gameObject());
   }
-  GameObject& needle = b.Picture(&dial.transform(), "Arrow", At({0.5f, 0}, {0, 6}, {56, 320}, {0.5f, 0.0875f}),
-                                 ui_art::Needle(56, 320), {1, 1, 1, 1});
+  GameObject& needle =
+      b.Picture(&dial.transform(), "Arrow", At({0.5f, 0}, {0, 6}, {56, 320}, {0.5f, 0.0875f}),
+                ui_art::Needle(56, 320), {1, 1, 1, 1});
   b.Picture(&dial.transform(), "Hub", At({0.5f, 0}, {0, 6}, {80, 80}), ui_art::Circle(80), c.darkText);
 
-  engine::Button& claim = b.Btn(p, "RewardBtn", At({0.5f, 0}, {0, 460}, {740, 190}), c.reward, "", std::nullopt);
+  engine::Button& claim =
+      b.Btn(p, "RewardBtn", At({0.5f, 0}, {0, 460}, {740, 190}), c.reward, "", std::nullopt);
   b.Picture(&claim.transform(), "Ad", At({0, 0.5f}, {90, 8}, {96, 96}), ui_art::IconSprite(Icon::Video, 96));
-  b.Label(&claim.transform(), "Claim", "CLAIM", c.buttonFontSize, c.text, At({0.5f, 0.5f}, {-60, 8}, {260, 160}));
+  b.Label(&claim.transform(), "Claim", "CLAIM", c.buttonFontSize, c.text,
+          At({0.5f, 0.5f}, {-60, 8}, {260, 160}));
   Text& claimText = b.Label(&claim.transform(), "RewardClaimText", "100", c.buttonFontSize, c.text,
                             At({0.5f, 0.5f}, {140, 8}, {190, 160}), true, engine::TextAnchor::MiddleRight);
   b.Picture(&claim.transform(), "Coin", At({1, 0.5f}, {-80, 8}, {84, 84}), ui_art::Coin(84));
@@ -444,16 +467,17 @@ void BuildComplete(Builder& b, GameObject& panel, GameUi& ui, Transform* coinTar
   coins.totalNumOfCoins = c.coinsPerBurst;
   coins.poolingArray.resize(static_cast<std::size_t>(c.coinPoolSize));
   const float coinSize = c.coinSize, speed = c.coinSpeed, delay = c.coinDelay;
-  coins.coinsPrefab = {.name = "Coin", .tag = "Untagged", .build = [coinSize, speed, delay](GameObject& root) {
-                         root.AddComponent<engine::UiRect>(At({0.5f, 0.5f}, {0, 0}, {coinSize, coinSize}));
-                         Image& image = root.AddComponent<Image>();
-                         image.sprite = ui_art::Coin(static_cast<int>(coinSize));
-                         image.raycastTarget = false;
-                         MoveCoins& mover = root.AddComponent<MoveCoins>();
-                         mover.speed = speed;
-                         mover.Delay = delay;
-                         mover.behavior = [](float t) { return engine::EaseValue(engine::Ease::InBack, t); };
-                       }};
+  coins.coinsPrefab = {
+      .name = "Coin", .tag = "Untagged", .build = [coinSize, speed, delay](GameObject& root) {
+        root.AddComponent<engine::UiRect>(At({0.5f, 0.5f}, {0, 0}, {coinSize, coinSize}));
+        Image& image = root.AddComponent<Image>();
+        image.sprite = ui_art::Coin(static_cast<int>(coinSize));
+        image.raycastTarget = false;
+        MoveCoins& mover = root.AddComponent<MoveCoins>();
+        mover.speed = speed;
+        mover.Delay = delay;
+        mover.behavior = [](float t) { return engine::EaseValue(engine::Ease::InBack, t); };
+      }};
   engine::Ref<CoinsGenerator> coinsRef(&coins);
   panel.AddComponent<OnShown>().action = [coinsRef] {
     if (coinsRef) coinsRef->Generate(-1);
@@ -467,12 +491,14 @@ void BuildFail(Builder& b, GameObject& panel, GameUi& ui) {
   b.Backdrop(p, {0.12f, 0.02f, 0.06f, 0.92f}, {0.30f, 0.06f, 0.12f, 0.75f});
   GameObject& ribbon = b.Pill(p, "Ribbon", At({0.5f, 1}, {0, -420}, {900, 180}), c.danger);
   b.ShadowLabel(&ribbon.transform(), "Title", "LEVEL FAILED", c.titleFontSize * 0.85f, c.text, Fill());
-  b.Label(p, "Hint", "Don't give up!", c.labelFontSize, {1, 1, 1, 0.8f}, At({0.5f, 1}, {0, -580}, {900, 80}), false);
+  b.Label(p, "Hint", "Don't give up!", c.labelFontSize, {1, 1, 1, 0.8f}, At({0.5f, 1}, {0, -580}, {900, 80}),
+          false);
   b.Picture(p, "Glow", At({0.5f, 0.5f}, {0, 150}, {420, 420}), ui_art::Circle(256), {1, 1, 1, 0.08f});
-  b.Picture(p, "KnockedOut", At({0.5f, 0.5f}, {0, 150}, {300, 350}), ui.skinSprites.front(), {0.55f, 0.5f, 0.6f, 0.9f});
+  b.Picture(p, "KnockedOut", At({0.5f, 0.5f}, {0, 150}, {300, 350}), ui.skinSprites.front(),
+            {0.55f, 0.5f, 0.6f, 0.9f});
 
-  engine::Button& skip = b.Btn(p, "SkipLevelButton", At({0.5f, 0}, {0, 700}, {740, 190}), c.reward, "SKIP LEVEL",
-                               Icon::Video);
+  engine::Button& skip =
+      b.Btn(p, "SkipLevelButton", At({0.5f, 0}, {0, 700}, {740, 190}), c.reward, "SKIP LEVEL", Icon::Video);
   FailPanel& fail = panel.AddComponent<FailPanel>();
   fail.skipLevelButton = &skip.gameObject();
   engine::Ref<FailPanel> failRef(&fail);
@@ -482,21 +508,23 @@ void BuildFail(Builder& b, GameObject& panel, GameUi& ui) {
   ui.failPanel = &fail;
   ui.skipLevelButton = &skip;
 
-  engine::Button& again = b.Btn(p, "TryAgainButton", At({0.5f, 0}, {0, 460}, {640, 180}), c.play, "TRY AGAIN",
-                                Icon::Restart);
+  engine::Button& again =
+      b.Btn(p, "TryAgainButton", At({0.5f, 0}, {0, 460}, {640, 180}), c.play, "TRY AGAIN", Icon::Restart);
   b.OnClick(again, [] {
     if (GameManager* gm = Live()) gm->Restart();
   });
   ui.tryAgainButton = &again;
 }
 
-GameObject& Toggle(Builder& b, Transform* parent, const std::string& name, const UiRectDef& def, Icon on, Icon off) {
+GameObject& Toggle(Builder& b, Transform* parent, const std::string& name, const UiRectDef& def, Icon on,
+                   Icon off) {
   const UiConfig& c = b.cfg_;
   GameObject& o = b.Node(parent, name, def);
   b.Img(o, nullptr, {1, 1, 1, 0}, true);
   o.AddComponent<engine::Button>();
   const int size = static_cast<int>(def.sizeDelta.x);
-  GameObject& offImage = b.Picture(&o.transform(), "Off", Fill(), ui_art::IconBadge(off, size, c.muted, c.text));
+  GameObject& offImage =
+      b.Picture(&o.transform(), "Off", Fill(), ui_art::IconBadge(off, size, c.muted, c.text));
   GameObject& onImage = b.Picture(&o.transform(), "On", Fill(), ui_art::IconBadge(on, size, c.play, c.text));
   CustomToggle& toggle = o.AddComponent<CustomToggle>();
   toggle.targetImages = {offImage.GetComponent<Image>(), onImage.GetComponent<Image>()};
@@ -517,11 +545,12 @@ void BuildSettings(Builder& b, GameObject& panel, GameUi& ui) {
 
   b.Label(ct, "SoundLabel", "SOUND", c.labelFontSize, c.darkText, At({0, 1}, {250, -250}, {360, 100}), true,
           engine::TextAnchor::MiddleLeft);
-  ui.sfxToggle = &Toggle(b, ct, "SoundToggle", At({1, 1}, {-170, -250}, {150, 150}), Icon::SoundOn, Icon::SoundOff);
-  b.Label(ct, "VibrationLabel", "VIBRATION", c.labelFontSize, c.darkText, At({0, 1}, {250, -440}, {360, 100}), true,
-          engine::TextAnchor::MiddleLeft);
-  ui.vibrateToggle =
-      &Toggle(b, ct, "VibrationToggle", At({1, 1}, {-170, -440}, {150, 150}), Icon::VibrateOn, Icon::VibrateOff);
+  ui.sfxToggle =
+      &Toggle(b, ct, "SoundToggle", At({1, 1}, {-170, -250}, {150, 150}), Icon::SoundOn, Icon::SoundOff);
+  b.Label(ct, "VibrationLabel", "VIBRATION", c.labelFontSize, c.darkText, At({0, 1}, {250, -440}, {360, 100}),
+          true, engine::TextAnchor::MiddleLeft);
+  ui.vibrateToggle = &Toggle(b, ct, "VibrationToggle", At({1, 1}, {-170, -440}, {150, 150}), Icon::VibrateOn,
+                             Icon::VibrateOff);
 
   engine::Button& privacy =
       b.Btn(ct, "PrivacyButton", At({0.5f, 1}, {0, -640}, {680, 150}), c.action, "PRIVACY", Icon::Shield);
@@ -529,13 +558,15 @@ void BuildSettings(Builder& b, GameObject& panel, GameUi& ui) {
     if (GameManager* gm = Live()) gm->OpenPrivacyPolicy();
   });
   ui.privacyButton = &privacy;
-  engine::Button& rate = b.Btn(ct, "RateButton", At({0.5f, 1}, {0, -830}, {680, 150}), c.reward, "RATE US", Icon::Star);
+  engine::Button& rate =
+      b.Btn(ct, "RateButton", At({0.5f, 1}, {0, -830}, {680, 150}), c.reward, "RATE US", Icon::Star);
   b.OnClick(rate, [] {
     if (GameManager* gm = Live()) gm->OpenRateUs();
   });
   ui.rateButton = &rate;
 
-  engine::Button& back = b.Btn(p, "BackButton", At({0.5f, 0}, {0, 240}, {520, 170}), c.play, "BACK", Icon::Back);
+  engine::Button& back =
+      b.Btn(p, "BackButton", At({0.5f, 0}, {0, 240}, {520, 170}), c.play, "BACK", Icon::Back);
   b.OnClick(back, [] {
     if (GameManager* gm = Live()) gm->BackToMainMenu();
   });
@@ -584,8 +615,10 @@ void BuildShop(Builder& b, GameObject& panel, GameUi& ui) {
 
     GameObject& adBtn = b.Pill(&tile.transform(), "RewardedBtn", At({0.5f, 0}, {0, 52}, {250, 84}), c.reward);
     adBtn.GetComponent<Image>()->raycastTarget = true;
-    b.Picture(&adBtn.transform(), "Ad", At({0, 0.5f}, {44, 0}, {62, 62}), ui_art::IconSprite(Icon::Video, 62));
-    b.Label(&adBtn.transform(), "Text", "FREE", c.smallFontSize * 1.1f, c.text, At({0.5f, 0.5f}, {24, 0}, {170, 80}));
+    b.Picture(&adBtn.transform(), "Ad", At({0, 0.5f}, {44, 0}, {62, 62}),
+              ui_art::IconSprite(Icon::Video, 62));
+    b.Label(&adBtn.transform(), "Text", "FREE", c.smallFontSize * 1.1f, c.text,
+            At({0.5f, 0.5f}, {24, 0}, {170, 80}));
     engine::Button& watch = adBtn.AddComponent<engine::Button>();
     adBtn.SetActive(false);
 
@@ -605,13 +638,14 @@ void BuildShop(Builder& b, GameObject& panel, GameUi& ui) {
     });
   }
 
-  GameObject& particle = b.Picture(p, "UnlockParticle", At({0.5f, 1}, {0, -640}, {700, 700}), ui_art::Sparkle(256),
-                                   {1.0f, 0.95f, 0.5f, 0.85f});
+  GameObject& particle = b.Picture(p, "UnlockParticle", At({0.5f, 1}, {0, -640}, {700, 700}),
+                                   ui_art::Sparkle(256), {1.0f, 0.95f, 0.5f, 0.85f});
   particle.AddComponent<Celebration>();
   particle.SetActive(false);
   shop.unlockParticle = &particle;
 
-  engine::Button& back = b.Btn(p, "BackButton", At({0.5f, 0}, {0, 170}, {520, 160}), c.play, "BACK", Icon::Back);
+  engine::Button& back =
+      b.Btn(p, "BackButton", At({0.5f, 0}, {0, 170}, {520, 160}), c.play, "BACK", Icon::Back);
   b.OnClick(back, [] {
     if (GameManager* gm = Live()) gm->BackToMainMenu();
   });
@@ -647,7 +681,8 @@ void BuildOverlays(Builder& b, GameObject& root, GameUi& ui, UIManager& manager)
   cut.color = {0, 0, 0, 0.55f};
   cut.raycastTarget = false;
   b.Picture(&bar.transform(), "Frame", Fill(-8, -8, -8, -8), ui_art::RoundedOutline(160, 160, 48, 8), c.coin);
-  Text& title = b.Label(&bar.transform(), "Title", "", c.labelFontSize, c.text, At({0.5f, 1}, {0, 70}, {800, 90}));
+  Text& title =
+      b.Label(&bar.transform(), "Title", "", c.labelFontSize, c.text, At({0.5f, 1}, {0, 70}, {800, 90}));
   marker.Title = &title;
   marker.FocusBar = bar.GetComponent<engine::UiRect>();
   focus.SetActive(false);
@@ -661,7 +696,8 @@ GameUi BuildGameUi(engine::World& world, const UiConfig& config) {
   Builder b(world, config);
   GameUi ui;
   for (const SkinLook& skin : config.skins) ui.skinSprites.push_back(ui_art::SkinPortrait(skin, 240, 280));
-  if (ui.skinSprites.empty()) ui.skinSprites.push_back(ui_art::SkinPortrait(UiConfig{}.skins.front(), 240, 280));
+  if (ui.skinSprites.empty())
+    ui.skinSprites.push_back(ui_art::SkinPortrait(UiConfig{}.skins.front(), 240, 280));
 
   GameObject& root = world.CreateObject("GameUI");
   engine::Canvas& canvas = root.AddComponent<engine::Canvas>();
@@ -696,13 +732,15 @@ GameUi BuildGameUi(engine::World& world, const UiConfig& config) {
   BuildTopBar(b, root, ui, manager, coinTarget);
   BuildComplete(b, complete, ui, coinTarget);
 
-  manager.gamePanels = {{Panel::MainMenu, &mainMenu}, {Panel::Gameplay, &gameplay}, {Panel::Complete, &complete},
-                        {Panel::Fail, &fail},         {Panel::Settings, &settings}, {Panel::Shop, &shop}};
+  manager.gamePanels = {{Panel::MainMenu, &mainMenu}, {Panel::Gameplay, &gameplay},
+                        {Panel::Complete, &complete}, {Panel::Fail, &fail},
+                        {Panel::Settings, &settings}, {Panel::Shop, &shop}};
   manager.currentPanel = {};
   return ui;
 }
 
-engine::Ref<SFXController> BuildSoundController(engine::World& world, const UiConfig& config, const GameUi* ui) {
+engine::Ref<SFXController> BuildSoundController(engine::World& world, const UiConfig& config,
+                                                const GameUi* ui) {
   GameObject& o = world.CreateObject("SoundManager");
   o.SetActive(false);
   engine::AudioSource& effects = o.AddComponent<engine::AudioSource>();

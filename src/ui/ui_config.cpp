@@ -1,9 +1,8 @@
 #include "ui/ui_config.h"
 
 #include <cmath>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
@@ -28,7 +27,8 @@ class Reader {
   void Number(const char* key, float& out, double min, double max) const {
     const json* v = Find(key);
     if (!v) return;
-    if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < min || v->get<double>() > max)
+    if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < min ||
+        v->get<double>() > max)
       return Bad(key, "must be a number from " + Fmt(min) + " to " + Fmt(max));
     out = v->get<float>();
   }
@@ -74,7 +74,8 @@ class Reader {
     for (std::size_t i = 0; i < v->size(); ++i) {
       const json& p = (*v)[i];
       if (!p.is_number_integer() || p.get<long long>() < 0 || p.get<long long>() > 1000000)
-        return Bad(std::string(key) + "[" + std::to_string(i) + "]", "must be a whole number of coins from 0 to 1000000");
+        return Bad(std::string(key) + "[" + std::to_string(i) + "]",
+                   "must be a whole number of coins from 0 to 1000000");
       prices.push_back(p.get<int>());
     }
     out = std::move(prices);
@@ -113,10 +114,14 @@ class Reader {
       for (std::size_t j = i; j < i + 2; ++j) {
         const char ch = s[j];
         int d;
-        if (ch >= '0' && ch <= '9') d = ch - '0';
-        else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-        else return std::nullopt;
+        if (ch >= '0' && ch <= '9')
+          d = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+          d = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+          d = ch - 'A' + 10;
+        else
+          return std::nullopt;
         value = value * 16 + d;
       }
       parts[k] = value / 255.0f;

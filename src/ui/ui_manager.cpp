@@ -7,13 +7,20 @@
 
 const char* PanelName(Panel panel) {
   switch (panel) {
-    case Panel::None: return "None";
-    case Panel::MainMenu: return "MainMenu";
-    case Panel::Gameplay: return "Gameplay";
-    case Panel::Complete: return "Complete";
-    case Panel::Fail: return "Fail";
-    case Panel::Settings: return "Settings";
-    case Panel::Shop: return "Shop";
+    case Panel::None:
+      return "None";
+    case Panel::MainMenu:
+      return "MainMenu";
+    case Panel::Gameplay:
+      return "Gameplay";
+    case Panel::Complete:
+      return "Complete";
+    case Panel::Fail:
+      return "Fail";
+    case Panel::Settings:
+      return "Settings";
+    case Panel::Shop:
+      return "Shop";
   }
   return "Unknown";
 }
@@ -25,7 +32,8 @@ void UIManager::StartGame() {
 
 void UIManager::OnPanelChanged(Panel newPanel) {
   if (newPanel == currentPanel.panel) return;
-  if (currentPanel.panel != Panel::None && currentPanel.panelObject) currentPanel.panelObject->SetActive(false);
+  if (currentPanel.panel != Panel::None && currentPanel.panelObject)
+    currentPanel.panelObject->SetActive(false);
   for (const PanelInfo& info : gamePanels) {
     if (info.panel != newPanel) continue;
     if (info.panelObject) {
@@ -75,33 +83,34 @@ void UIManager::ShowHeadshot() {
   }
   headshotNotification->SetActive(true);
   engine::Ref<UIManager> self(this);
-  headshotAnimation1 = engine::TweenScale(headshotNotification->transform(), 1.0f, 0.5f)
-                           .SetEase(engine::Ease::OutBack)
-                           .SetAutoKill(false)
-                           .OnComplete([self] {
-                             if (!self || !self->headshotNotification) return;
-                             engine::Transform& badge = self->headshotNotification->transform();
-                             engine::Image* image = badge.childCount() > 0
-                                                        ? badge.GetChild(0)->gameObject().GetComponent<engine::Image>()
-                                                        : nullptr;
-                             if (!image) return;
-                             engine::Ref<engine::Image> ref(image);
-                             self->headshotAnimation2 =
-                                 engine::TweenFloat([ref] { return ref ? ref->color.a : 0.0f; },
-                                                    [ref](float a) {
-                                                      if (ref) ref->SetAlpha(a);
-                                                    },
-                                                    0.0f, 1.0f, image)
-                                     .SetEase(engine::Ease::InQuad)
-                                     .SetAutoKill(false)
-                                     .OnComplete([self] {
-                                       if (!self) return;
-                                       self->HideHeadshot();
-                                       // Rewound, they have done their work; do not keep them in the pool.
-                                       self->headshotAnimation1.Kill();
-                                       self->headshotAnimation2.Kill();
-                                     });
-                           });
+  headshotAnimation1 =
+      engine::TweenScale(headshotNotification->transform(), 1.0f, 0.5f)
+          .SetEase(engine::Ease::OutBack)
+          .SetAutoKill(false)
+          .OnComplete([self] {
+            if (!self || !self->headshotNotification) return;
+            engine::Transform& badge = self->headshotNotification->transform();
+            engine::Image* image = badge.childCount() > 0
+                                       ? badge.GetChild(0)->gameObject().GetComponent<engine::Image>()
+                                       : nullptr;
+            if (!image) return;
+            engine::Ref<engine::Image> ref(image);
+            self->headshotAnimation2 = engine::TweenFloat([ref] { return ref ? ref->color.a : 0.0f; },
+                                                          [ref](float a) {
+                                                            if (ref) ref->SetAlpha(a);
+                                                          },
+                                                          0.0f, 1.0f, image)
+                                           .SetEase(engine::Ease::InQuad)
+                                           .SetAutoKill(false)
+                                           .OnComplete([self] {
+                                             if (!self) return;
+                                             self->HideHeadshot();
+                                             // Rewound, they have done their work; do not keep them in the
+                                             // pool.
+                                             self->headshotAnimation1.Kill();
+                                             self->headshotAnimation2.Kill();
+                                           });
+          });
 }
 
 void UIManager::UpdateLevelNumber(int level) {
@@ -112,7 +121,9 @@ void UIManager::ShowResources(int value) {
   if (resourceText) resourceText->SetText(std::to_string(value));
 }
 
-engine::GameObject* UIManager::GetFocusPanel() const { return focusPanel.get(); }
+engine::GameObject* UIManager::GetFocusPanel() const {
+  return focusPanel.get();
+}
 
 void UIManager::OnDestroy() {
   headshotAnimation1.Kill();

@@ -18,12 +18,14 @@ SFXController* Sound(GameManager* gm) {
 void UI_StartRewards::OnStart() {
   if (!gameManager) gameManager = GameManager::instance;
   engine::Ref<UI_StartRewards> self(this);
-  if (AddUnitsBtn) AddUnitsBtn->onClick.Add([self] {
-    if (self) self->OnAddUnits();
-  });
-  if (EarnCoinsBtn) EarnCoinsBtn->onClick.Add([self] {
-    if (self) self->OnAddCoins();
-  });
+  if (AddUnitsBtn)
+    AddUnitsBtn->onClick.Add([self] {
+      if (self) self->OnAddUnits();
+    });
+  if (EarnCoinsBtn)
+    EarnCoinsBtn->onClick.Add([self] {
+      if (self) self->OnAddCoins();
+    });
   LoadValues();
 }
 
@@ -53,7 +55,8 @@ void UI_StartRewards::OnAddCoins() {
 }
 
 void UI_StartRewards::AddUnits(int /*amount*/) {
-  if (auto* sound = Sound(gameManager.get())) sound->PlaySound(SoundClip::unlock, 0.75f, HapticFeedback::Success);
+  if (auto* sound = Sound(gameManager.get()))
+    sound->PlaySound(SoundClip::unlock, 0.75f, HapticFeedback::Success);
   if (AddUnitsBtn) AddUnitsBtn->SetInteractable(true);
   addUnitsLevel += 1;
   SaveValue(kAddUnitsKey, addUnitsCount, addUnitsLevel);

@@ -37,9 +37,10 @@ void UI_XRewardPanel::OnStart() {
   if (EarnMoneyText) EarnMoneyText->SetText("+" + std::to_string(rewardAmount));
 
   engine::Ref<UI_XRewardPanel> self(this);
-  if (RewardBtn) RewardBtn->onClick.Add([self] {
-    if (self) self->OnReward();
-  });
+  if (RewardBtn)
+    RewardBtn->onClick.Add([self] {
+      if (self) self->OnReward();
+    });
   if (NoThanks) {
     NoThanks->onClick.Add([self] {
       if (self) self->SkipReward();
@@ -110,6 +111,10 @@ void UI_XRewardPanel::KillTweens() {
   ArrowMovement.Kill();
 }
 
-void UI_XRewardPanel::OnDisable() { KillTweens(); }
+void UI_XRewardPanel::OnDisable() {
+  KillTweens();
+}
 
-void UI_XRewardPanel::OnDestroy() { KillTweens(); }
+void UI_XRewardPanel::OnDestroy() {
+  KillTweens();
+}

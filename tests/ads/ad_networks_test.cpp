@@ -74,7 +74,8 @@ TEST_F(AdNetworksTest, ConsentIsGatheredAndAppliedWhenMediationIsReady) {
   for (auto& o : sharing[0]["granularOptions"])
     options.push_back(o["partner"].get<std::string>() + " " + o["key"].get<std::string>() + "=" +
                       o["value"].get<std::string>());
-  EXPECT_THAT(options, ElementsAre("google_dma eea=1", "google_dma ad_personalization=0", "google_dma ad_user_data=0"));
+  EXPECT_THAT(options, ElementsAre("google_dma eea=1", "google_dma ad_personalization=0",
+                                   "google_dma ad_user_data=0"));
   auto consent = Journal("mediation", "set_has_user_consent");
   ASSERT_EQ(consent.size(), 1u);
   EXPECT_FALSE(consent[0]["consent"].get<bool>());
@@ -126,13 +127,16 @@ TEST_F(AdNetworksTest, TestModeUsesPublishedUnitsAndRegistersTheDeviceWhenItsIde
     });
     auto devices = Journal("mediation", "set_test_device_advertising_ids");
     ASSERT_EQ(devices.size(), c.advertisingId.empty() ? 0u : 1u);
-    if (!devices.empty()) EXPECT_EQ(devices[0]["ids"][0], c.advertisingId);
+    if (!devices.empty()) {
+      EXPECT_EQ(devices[0]["ids"][0], sdk::Redactor::Mask(c.advertisingId)) << "never in the clear";
+    }
     EXPECT_EQ(Journal("direct", "load_interstitial").at(0)["unit"], "test-inter");
     EXPECT_EQ(Journal("direct", "load_rewarded").at(0)["unit"], "test-rewarded");
     // The app-open test unit exists only while app-open ads come from the direct network.
     EXPECT_EQ(Count("direct", "load_app_open"), c.useAdmobAppopen ? 1u : 0u);
     world.reset();
     env.journal->Clear();
+    engine::Prefs::DeleteAll();  // the next case starts from its own default ad settings
     AdConstants::SetAdmobTestUnits({});
   }
 }

@@ -25,7 +25,8 @@ class AdsBannerTest : public AdsWorldTest {
   std::vector<std::string> BannerRequests() const {
     std::vector<std::string> out;
     for (auto& r : Journal("direct", "banner_load"))
-      out.push_back(r["extras"].contains("collapsible") ? r["extras"]["collapsible"].get<std::string>() : "plain");
+      out.push_back(r["extras"].contains("collapsible") ? r["extras"]["collapsible"].get<std::string>()
+                                                        : "plain");
     return out;
   }
   // Steps frames, in real time, until `done` holds (for the networks' own refresh timers).

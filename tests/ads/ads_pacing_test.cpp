@@ -127,8 +127,8 @@ TEST_F(AdsPacingTest, RewardedRequestsToastOfflineAndWithoutAnAdButNotWithinThei
   world->time().SetTimeScale(0);
   Advance(0.2f);
   EXPECT_FALSE(ads->ShowRewarded(reward, "PowerUp"));
-  EXPECT_THAT(Toasts(), ElementsAre("Sorry, No Internet Connection! (long)", "Video Ad not Available! (short)",
-                                    "Video Ad not Available! (short)"));
+  EXPECT_THAT(Toasts(), ElementsAre("Sorry, No Internet Connection! (long)",
+                                    "Video Ad not Available! (short)", "Video Ad not Available! (short)"));
   EXPECT_EQ(rewards, 0);
 }
 

@@ -29,7 +29,8 @@ class AdsStartupTest : public AdsWorldTest {
       mark(s.firebase, Count("firebase", "check_dependencies") > 0);
       mark(s.admob, Count("direct", "initialize") > 0);
       mark(s.max, Count("mediation", "initialize") > 0);
-      mark(s.review, std::find(lines.begin(), lines.end(), "InAppReviewManager user has already rated!") != lines.end());
+      mark(s.review, std::find(lines.begin(), lines.end(), "InAppReviewManager user has already rated!") !=
+                         lines.end());
       mark(s.version, VersionReports() > 0);
     }
     return s;
@@ -158,11 +159,12 @@ TEST_F(AdsStartupTest, DesignerValuesComeFromTheConfigurationWithOneErrorPerBadM
       "BannerSize": "Wide", "BannerBgColor": [1, 0, 0, 0.5], "NextAppOpenDelay": "soon",
       "DefaultAdsSettings": {"NextInterstitialDelay": 30}})",
                                            "ads.json");
-  EXPECT_THAT(errors, ElementsAre("ads.json: 'MrecPos' must be a position name (TopLeft ... BottomRight) or 0..8; "
-                                  "kept its default",
-                                  "ads.json: 'BannerSize' must be \"Full\" or \"Half\"; kept its default",
-                                  "ads.json: 'NextAppOpenDelay' must be whole seconds between 0 and 3600; kept its "
-                                  "default"));
+  EXPECT_THAT(errors,
+              ElementsAre("ads.json: 'MrecPos' must be a position name (TopLeft ... BottomRight) or 0..8; "
+                          "kept its default",
+                          "ads.json: 'BannerSize' must be \"Full\" or \"Half\"; kept its default",
+                          "ads.json: 'NextAppOpenDelay' must be whole seconds between 0 and 3600; kept its "
+                          "default"));
   EXPECT_TRUE(ads->IsForFamily);
   EXPECT_EQ(ads->BannerPos, MaxAdPosition::TopCenter);
   EXPECT_EQ(ads->MrecPos, MaxAdPosition::BottomCenter);

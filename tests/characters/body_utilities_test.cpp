@@ -16,7 +16,9 @@ namespace {
 
 using engine::Vec3;
 
-void ExpectSameRotation(engine::Quat a, engine::Quat b) { EXPECT_GT(std::abs(glm::dot(a, b)), 0.99999f); }
+void ExpectSameRotation(engine::Quat a, engine::Quat b) {
+  EXPECT_GT(std::abs(glm::dot(a, b)), 0.99999f);
+}
 
 TEST_F(CharactersTest, RotationOverrideHoldsItsAnglesEvenOutsideTheReadBackRange) {
   engine::GameObject& o = world.CreateObject("Turret");
@@ -83,7 +85,8 @@ TEST_F(CharactersTest, PropsHitDetectorPushesAwayFromTheCameraWhateverTheWebsDir
 
   engine::GameObject& prop = world.CreateObject("Barrel");
   prop.transform().SetPosition({0, 0.5f, 0});
-  engine::Rigidbody& rb = prop.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.mass = 1, .isKinematic = true});
+  engine::Rigidbody& rb =
+      prop.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.mass = 1, .isKinematic = true});
   prop.AddComponent<engine::BoxCollider>(Vec3(1));
   PropsHitDetector& detector = prop.AddComponent<PropsHitDetector>();
   detector._hitForce = 1000;
@@ -92,7 +95,8 @@ TEST_F(CharactersTest, PropsHitDetectorPushesAwayFromTheCameraWhateverTheWebsDir
 
   engine::GameObject& web = world.CreateObject("Web");
   web.transform().SetPosition({0, 0.5f, -2});
-  web.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.mass = 0.01f, .useGravity = false}).SetVelocity({0, 0, 8});
+  web.AddComponent<engine::Rigidbody>(engine::RigidbodyDef{.mass = 0.01f, .useGravity = false})
+      .SetVelocity({0, 0, 8});
   web.AddComponent<engine::SphereCollider>(0.1f);
   web.AddComponent<ThrowableProjectile>();
   Seconds(0.4f);
@@ -122,7 +126,9 @@ TEST_F(CharactersTest, BodySwitchesReachEveryRigidBodyBelow) {
 TEST_F(CharactersTest, AnimationEventRelaysClipEventsByIndex) {
   auto controller = std::make_shared<engine::AnimatorController>();
   engine::AnimationClip clip("Door", 0.5f, false);
-  clip.AddEvent(0.1f, kFireEventName, 0, 1).AddEvent(0.2f, kFireEventName, 0, 7).AddEvent(0.3f, "Other", 0, 0);
+  clip.AddEvent(0.1f, kFireEventName, 0, 1)
+      .AddEvent(0.2f, kFireEventName, 0, 7)
+      .AddEvent(0.3f, "Other", 0, 0);
   controller->AddState("Open", std::move(clip));
   engine::GameObject& o = world.CreateObject("Door");
   o.AddComponent<engine::Animator>(controller);
@@ -152,7 +158,8 @@ TEST_F(CharactersTest, LimbsHandlerPinsTheLimbsThatHaveGoals) {
   Frames(2);
   const Vec3 rightBefore = skeleton[engine::HumanBone::HandR]->position();
   Frame();
-  EXPECT_LT(engine::Distance(skeleton[engine::HumanBone::HandL]->position(), goal.transform().position()), 0.01f);
+  EXPECT_LT(engine::Distance(skeleton[engine::HumanBone::HandL]->position(), goal.transform().position()),
+            0.01f);
   // The right hand has no goal: it keeps to the animation (idle sways it a little, no more).
   EXPECT_LT(engine::Distance(skeleton[engine::HumanBone::HandR]->position(), rightBefore), 0.05f);
   EXPECT_LT(skeleton[engine::HumanBone::HandR]->position().y, 1.0f);
@@ -160,7 +167,8 @@ TEST_F(CharactersTest, LimbsHandlerPinsTheLimbsThatHaveGoals) {
   // Without weight the goal lets go.
   limbs._leftHand.PositionWeight = 0;
   Frame();
-  EXPECT_GT(engine::Distance(skeleton[engine::HumanBone::HandL]->position(), goal.transform().position()), 0.3f);
+  EXPECT_GT(engine::Distance(skeleton[engine::HumanBone::HandL]->position(), goal.transform().position()),
+            0.3f);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The procedural characters: the six enemy types look different, levels get their enemies and hostages
 // through the factories, the designer file is read with every bad value named, and a limp body that is
 // told to walk gets back on its feet.
-#include "characters_fixture.h"
 #include "characters/hostage.h"
+#include "characters_fixture.h"
 #include "game/level_builder.h"
-#include "player/focus_on_object.h"
 #include "platform/engine/render/mesh_renderer.h"
+#include "player/focus_on_object.h"
 #include "web/grabbable_ragdoll_part.h"
 
 namespace {
@@ -157,7 +157,8 @@ TEST(CharacterConfigTest, ReadsTheFileAndNamesEveryBadValue) {
   EXPECT_EQ(c.types[1].attachment, CharacterConfig{}.types[1].attachment);
   ASSERT_EQ(c.types[1].skins.size(), 1u);
   EXPECT_NEAR(c.types[1].skins[0].shirt.b, 0x30 / 255.0f, 1e-6f);
-  for (const char* field : {"enemy.moveSpeed", "enemy.landingDamage", "hostage.skin.skin", "types.B.attachment", "types.Z"})
+  for (const char* field :
+       {"enemy.moveSpeed", "enemy.landingDamage", "hostage.skin.skin", "types.B.attachment", "types.Z"})
     EXPECT_TRUE(log.Contains(std::string("characters.json: ") + field)) << field;
 
   CharacterConfig broken = CharacterConfig::FromText("characters.json", "{ not json");

@@ -31,7 +31,8 @@ class CharacterLookTest : public CharactersTest {
     cam.transform().SetPosition({0, 1.4f, 9});
     cam.transform().SetRotation(engine::LookRotation(Vec3(0, 1.0f, 0) - Vec3(0, 1.4f, 9)));
     cam.AddComponent<engine::Camera>().fieldOfView = 40;
-    world.CreateObject("Sun").AddComponent<engine::Light>().transform().SetRotation(engine::Euler(40, 160, 0));
+    world.CreateObject("Sun").AddComponent<engine::Light>().transform().SetRotation(
+        engine::Euler(40, 160, 0));
   }
   void TearDown() override {
     CharactersTest::TearDown();
@@ -53,7 +54,8 @@ class CharacterLookTest : public CharactersTest {
       for (int x = x0; x < x1; ++x) {
         const engine::Rgba8 p = engine::GetPixel(img, x, y);
         const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
-        const int off = std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+        const int off =
+            std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
         if (hi - lo > 50 && off > 60) ++n;
       }
     return n;

@@ -25,6 +25,7 @@
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/mesh_renderer.h"
+#include "platform/engine/render/particle_system.h"
 #include "platform/engine/store/prefs.h"
 #include "platform/engine/tween/tween_system.h"
 #include "player/player_controller.h"

@@ -2,7 +2,6 @@
 // attacking, the blow losing the level, the electric death, health, landing damage and the death's
 // bookkeeping.
 #include "characters_fixture.h"
-
 #include "player/camera_shake.h"
 #include "web/grapple_base.h"
 

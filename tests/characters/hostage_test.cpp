@@ -69,7 +69,8 @@ TEST_F(HostageTest, AHitFailsTheLevelOnceAndPinsTheHostage) {
 
   // A hostage cheering after a hit plays its hit animation instead.
   hostage->HappyMoodOn();
-  EXPECT_TRUE(hostage->anim->IsTriggerSet("Hit") || hostage->anim->GetCurrentStateInfo().IsName(character_states::kCower));
+  EXPECT_TRUE(hostage->anim->IsTriggerSet("Hit") ||
+              hostage->anim->GetCurrentStateInfo().IsName(character_states::kCower));
   EXPECT_TRUE(hostage->happy->activeSelf());
   EXPECT_FALSE(hostage->sad->activeSelf());
 }

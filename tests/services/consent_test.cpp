@@ -174,44 +174,41 @@ class ConsentStartUpTest : public ConsentTest {
     Step();
     return ads;
   }
-};
 
-TEST_F(ConsentStartUpTest, GdprUserWhoRefusedPurposeNineGetsNoPersonalisationAnywhere) {
-  struct Case {
-    std::array<PurposeAnswer, sdk::SimConfig::kPurposes> answers;
-    const char* npa;
-    const char* firebase;
-  };
-  const Case cases[] = {{Answers({{9, PurposeAnswer::No}}), "1", "Denied"}, {Answers({}), "0", "Granted"}};
-  for (const Case& c : cases) {
-    SetGeography(sdk::ConsentGeography::Gdpr, c.answers);
+  void StartUpAndCheck(bool personalized) {
     AdsManager& ads = BuildAds();
     ads.InitializeSDKs();
     ASSERT_TRUE(StepUntil([&] { return !Journal("mediation", "set_has_user_consent").empty(); }));
     SettleSimulators();
 
-    const bool personalized = std::string(c.npa) == "0";
     EXPECT_EQ(ConsentManager::isPersonalized(), personalized);
     EXPECT_EQ(Journal("mediation", "set_has_user_consent").back()["consent"], personalized);
     const auto consent = Journal("firebase", "set_consent");
     ASSERT_FALSE(consent.empty());
     for (const char* kind : {"AdStorage", "AnalyticsStorage", "AdUserData", "AdPersonalization"})
-      EXPECT_EQ(consent.back()["consent"][kind], c.firebase) << kind;
+      EXPECT_EQ(consent.back()["consent"][kind], personalized ? "Granted" : "Denied") << kind;
     const auto sharing = Journal("adjust", "track_third_party_sharing");
     ASSERT_FALSE(sharing.empty());
     EXPECT_EQ(sharing.back()["granularOptions"][0]["value"], "1");  // eea
     EXPECT_EQ(sharing.back()["granularOptions"][1]["value"], personalized ? "1" : "0");
+    EXPECT_THAT(MetricaEvents("Monetization"),
+                Contains(std::string(R"({"PersonalizedAds":")") + (personalized ? "True" : "False") + "\"}"));
 
     // Every direct-network request from now on carries the answer.
     env.journal->Clear();
     ASSERT_TRUE(ads.Admob);
     ads.Admob->RequestRewardedAd();
     ASSERT_TRUE(StepUntil([&] { return !Journal("direct", "load_rewarded").empty(); }));
-    EXPECT_EQ(Journal("direct", "load_rewarded").back()["extras"]["npa"], c.npa);
-
-    world->Destroy(ads.gameObject());
-    Step();
-    SettleSimulators();
-    env.journal->Clear();
+    EXPECT_EQ(Journal("direct", "load_rewarded").back()["extras"]["npa"], personalized ? "0" : "1");
   }
+};
+
+TEST_F(ConsentStartUpTest, GdprUserWhoRefusedPurposeNineGetsNoPersonalisationAnywhere) {
+  SetGeography(sdk::ConsentGeography::Gdpr, Answers({{9, PurposeAnswer::No}}));
+  StartUpAndCheck(/*personalized=*/false);
+}
+
+TEST_F(ConsentStartUpTest, GdprUserWhoConsentedToAllGetsPersonalisationEverywhere) {
+  SetGeography(sdk::ConsentGeography::Gdpr, Answers({}));
+  StartUpAndCheck(/*personalized=*/true);
 }

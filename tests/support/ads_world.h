@@ -30,9 +30,9 @@
 #include "platform/sdk/services.h"
 #include "platform/sdk/sim/simulated_services.h"
 #include "services/analytics_manager.h"
+#include "services/firebase_manager.h"
 #include "services/in_app_review_manager.h"
 #include "services/internet_panel_manager.h"
-#include "services/firebase_manager.h"
 #include "services/services_setup.h"
 #include "support/sdk_test_env.h"
 

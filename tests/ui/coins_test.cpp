@@ -69,8 +69,11 @@ TEST_F(CoinsTest, TwoGigabytesSkipTheBurstAndMoreRunIt) {
   // Each coin flies into the counter, shrinks and frees its slot.
   Step(2.0f);
   EXPECT_EQ(Flying(), 0);
-  for (auto& coin : generator->poolingArray)
-    if (coin->startMove) EXPECT_NEAR(coin->transform().position().x, 100.0f, 1e-3f);
+  for (auto& coin : generator->poolingArray) {
+    if (coin->startMove) {
+      EXPECT_NEAR(coin->transform().position().x, 100.0f, 1e-3f);
+    }
+  }
 }
 
 TEST_F(CoinsTest, ABurstLargerThanThePoolIsCutShortAndMinusOneRepeatsTheSize) {

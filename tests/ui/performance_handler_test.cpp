@@ -1,3 +1,5 @@
+#include "ui/performance_handler.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "platform/engine/render/quality.h"
 #include "platform/engine/render/screen.h"
 #include "ui/device_facts.h"
-#include "ui/performance_handler.h"
 #include "ui/render_link.h"
 #include "ui/ui_services.h"
 
@@ -54,7 +55,7 @@ class PerformanceTest : public ::testing::Test {
 };
 
 TEST(PerformanceProfileTest, MemoryPicksTheProfileAtItsBoundaries) {
-  const std::pair<int, int> cases[] = {{0, 0},    {1024, 0}, {1025, 1}, {2048, 1}, {2049, 2},  {3072, 2},
+  const std::pair<int, int> cases[] = {{0, 0},    {1024, 0}, {1025, 1}, {2048, 1}, {2049, 2}, {3072, 2},
                                        {3073, 3}, {4096, 3}, {4097, 4}, {6144, 4}, {6145, 5}, {16384, 5}};
   for (auto [mb, index] : cases) EXPECT_EQ(PerformanceHandler::ProfileIndex(mb), index) << mb << " MB";
   const auto table = PerformanceHandler::BuildProfiles();
@@ -69,7 +70,8 @@ TEST(PerformanceProfileTest, MemoryPicksTheProfileAtItsBoundaries) {
 TEST(PerformanceProfileTest, RamInGbRoundsUpWithinOneToEight) {
   auto facts = std::make_shared<FixedDeviceFacts>();
   DeviceFacts::Install(facts);
-  const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {1024, 1}, {1025, 2}, {3072, 3}, {8192, 8}, {12000, 8}};
+  const std::pair<int, int> cases[] = {{0, 1},    {1, 1},    {1024, 1}, {1025, 2},
+                                       {3072, 3}, {8192, 8}, {12000, 8}};
   for (auto [mb, gb] : cases) {
     facts->memoryMb = mb;
     EXPECT_EQ(PerformanceHandler::RamInGB(), gb) << mb << " MB";
@@ -84,10 +86,11 @@ TEST(PerformanceProfileTest, LowMemoryClassesByMeasuredRate) {
     const char* cls;
   };
   const Case cases[] = {
-      {30, 0, "Critical (FPS 0_10)"},      {30, 0.1f, "Critical (FPS 0_10)"}, {30, 0.05f, "Risky (FPS 10_20)"},
-      {30, 1.0f / 25, "Average (FPS 20_30)"}, {30, 1.0f / 60, "Average (FPS 20_30)"},
-      {60, 0.2f, "Critical (FPS 0_10)"},   {60, 0.06f, "Risky (FPS 10_20)"},  {60, 1.0f / 30, "Average (FPS 20_30)"},
-      {60, 1.0f / 45, "Normal (FPS 30_60)"}, {120, 1.0f / 60, "Normal (FPS 30_60)"},
+      {30, 0, "Critical (FPS 0_10)"},         {30, 0.1f, "Critical (FPS 0_10)"},
+      {30, 0.05f, "Risky (FPS 10_20)"},       {30, 1.0f / 25, "Average (FPS 20_30)"},
+      {30, 1.0f / 60, "Average (FPS 20_30)"}, {60, 0.2f, "Critical (FPS 0_10)"},
+      {60, 0.06f, "Risky (FPS 10_20)"},       {60, 1.0f / 30, "Average (FPS 20_30)"},
+      {60, 1.0f / 45, "Normal (FPS 30_60)"},  {120, 1.0f / 60, "Normal (FPS 30_60)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PerformanceHandler::FpsClass(c.target, c.dt), c.cls) << c.target << " fps target, dt " << c.dt;
@@ -114,7 +117,8 @@ TEST_F(PerformanceTest, AThreeGigabyteDeviceKeepsItsResolutionOnLowMemoryButStil
   EXPECT_EQ(graphics->collections(), 1);
   EXPECT_TRUE(h.ResAlreadyOptimzied);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (std::vector<std::string>{"LowMemory", "Normal (FPS 30_60)", "TargetFPS (60)", "Pixel 7_3GB"}));
+  EXPECT_EQ(reports[0],
+            (std::vector<std::string>{"LowMemory", "Normal (FPS 30_60)", "TargetFPS (60)", "Pixel 7_3GB"}));
 }
 
 TEST_F(PerformanceTest, ProfileFourAndFiveAtTheSixGigabyteBoundary) {

@@ -21,9 +21,9 @@ TEST(DialZoneTest, ZonesAndTheirBordersKeepThePreviousMultiplier) {
     int expected;
   };
   const Case cases[] = {
-      {60, 3, 2},  {89.9f, 5, 2}, {30, 2, 3},  {0.1f, 4, 3}, {330, 3, 4}, {359.9f, 5, 4},
-      {280, 4, 5}, {314, 2, 5},   {45, 2, 2},  {45, 3, 3},   {0, 4, 4},   {0, 3, 3},
-      {315, 4, 4}, {315, 5, 5},   {90, 2, 2},  {270, 5, 5},  {180, 3, 3},
+      {60, 3, 2},  {89.9f, 5, 2}, {30, 2, 3}, {0.1f, 4, 3}, {330, 3, 4}, {359.9f, 5, 4},
+      {280, 4, 5}, {314, 2, 5},   {45, 2, 2}, {45, 3, 3},   {0, 4, 4},   {0, 3, 3},
+      {315, 4, 4}, {315, 5, 5},   {90, 2, 2}, {270, 5, 5},  {180, 3, 3},
   };
   for (const Case& c : cases)
     EXPECT_EQ(UI_XRewardPanel::ZoneMultiplier(c.degrees, c.previous), c.expected)
@@ -47,7 +47,8 @@ class XRewardTest : public UiSceneTest {
     panel->RewardBtn = &world.CreateObject("Reward").AddComponent<engine::Button>();
     panel->NoThanks = &world.CreateObject("NoThanks").AddComponent<engine::Button>();
     panel->Arrow = &world.CreateObject("Arrow");
-    for (int i = 0; i < 4; ++i) panel->multiplierTexts.push_back(&world.CreateObject("x" + std::to_string(i + 2)));
+    for (int i = 0; i < 4; ++i)
+      panel->multiplierTexts.push_back(&world.CreateObject("x" + std::to_string(i + 2)));
     panelObject.SetActive(true);
     world.Step(1.0f / 60);  // the panel starts before its first frame
   }

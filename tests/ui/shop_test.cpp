@@ -1,3 +1,5 @@
+#include "ui/shop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "ui/complete_panel.h"
-#include "ui/shop.h"
 #include "ui/shop_button.h"
 #include "ui_test_fixture.h"
 
@@ -150,11 +151,13 @@ class CompletePanelTest : public ShopTest {
     panel = &panelObject->AddComponent<CompletePanel>();
     panel->shop = shop;
     panel->skinSprites = shop->skinSprites;
-    panel->unlockSkinImage = &world.CreateObject("Skin", &panelObject->transform()).AddComponent<engine::Image>();
+    panel->unlockSkinImage =
+        &world.CreateObject("Skin", &panelObject->transform()).AddComponent<engine::Image>();
     auto& dummy = world.CreateObject("Dummy", &panelObject->transform());
     panel->unlockDummyImage = &dummy.AddComponent<engine::Image>();
     dummy.SetActive(false);
-    panel->percentageText = &world.CreateObject("Percent", &panelObject->transform()).AddComponent<engine::Text>();
+    panel->percentageText =
+        &world.CreateObject("Percent", &panelObject->transform()).AddComponent<engine::Text>();
     panel->skinUnlockedTitle = &world.CreateObject("Title", &panelObject->transform());
     panel->skinUnlockedParticle = &world.CreateObject("Particle", &panelObject->transform());
     panel->skinUnlockedTitle->SetActive(false);

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/image.h"
 #include "ui/custom_toggle.h"
 #include "ui/game_sounds.h"
 #include "ui/sound_player.h"
+#include "ui/texture_player.h"
 #include "ui_test_fixture.h"
 
 namespace {
@@ -39,7 +42,8 @@ class SoundTest : public UiSceneTest {
     auto& bg = o.AddComponent<engine::AudioSource>();
     bg.SetLoop(true);
     SFXController& sound = o.AddComponent<SFXController>();
-    sound.sounds = {{SoundClip::bg, Flat(0.5f)}, {SoundClip::click, Flat(0.25f)}, {SoundClip::fail, Flat(0.25f)}};
+    sound.sounds = {
+        {SoundClip::bg, Flat(0.5f)}, {SoundClip::click, Flat(0.25f)}, {SoundClip::fail, Flat(0.25f)}};
     sound.sfxSource = &fx;
     sound.bgSource = &bg;
     sound.sfxOnOffBtn = sfxButton;
@@ -130,11 +134,13 @@ TEST_F(SoundTest, HapticsFollowTheOverloadsAndTheSetting) {
       {"volume", [&] { sound.PlaySound(SoundClip::click, 0.5f); }, 0, HapticFeedback::None},
       {"vibrate", [&] { sound.PlaySound(SoundClip::click, 0.7f, true); }, 1, HapticFeedback::LightImpact},
       {"no vibrate", [&] { sound.PlaySound(SoundClip::click, 0.7f, false); }, 0, HapticFeedback::None},
-      {"kind", [&] { sound.PlaySound(SoundClip::fail, 0.5f, HapticFeedback::Failure); }, 1, HapticFeedback::Failure},
+      {"kind", [&] { sound.PlaySound(SoundClip::fail, 0.5f, HapticFeedback::Failure); }, 1,
+       HapticFeedback::Failure},
       {"vibrate and kind",
        [&] { sound.PlaySound(SoundClip::onEnemyDeath, 0.75f, true, HapticFeedback::RigidImpact); }, 1,
        HapticFeedback::RigidImpact},
-      {"no vibrate and kind", [&] { sound.PlaySound(SoundClip::click, 0.5f, false, HapticFeedback::LightImpact); }, 0,
+      {"no vibrate and kind",
+       [&] { sound.PlaySound(SoundClip::click, 0.5f, false, HapticFeedback::LightImpact); }, 0,
        HapticFeedback::None},
   };
   for (const Case& c : cases) {
@@ -144,7 +150,9 @@ TEST_F(SoundTest, HapticsFollowTheOverloadsAndTheSetting) {
     EXPECT_EQ(Voices(), voices + 1);
     EXPECT_EQ(haptics->count() - before, c.haptics);
     EXPECT_EQ(log.Count("Vibrate!") - vibrates, c.haptics);
-    if (c.haptics) EXPECT_EQ(haptics->last(), c.kind);
+    if (c.haptics) {
+      EXPECT_EQ(haptics->last(), c.kind);
+    }
   }
 
   sound.ToggleSettings(nullptr, SFXController::Settings::Haptics);
@@ -202,7 +210,9 @@ TEST(GameSoundsTest, EveryClipIsSynthesizedAudibleAndRepeatable) {
     }
     EXPECT_GT(peak, 0.3f);
     EXPECT_LE(peak, 1.0f);
-    if (info.soundName != SoundClip::bg) EXPECT_LT(info.soundClip->length(), 3.0f);
+    if (info.soundName != SoundClip::bg) {
+      EXPECT_LT(info.soundClip->length(), 3.0f);
+    }
   }
   // The loop is exactly four bars and ends where it starts, so it repeats without a click.
   const engine::AudioClip& bg = *table[0].soundClip;
@@ -210,6 +220,28 @@ TEST(GameSoundsTest, EveryClipIsSynthesizedAudibleAndRepeatable) {
   EXPECT_LT(std::fabs(bg.samples.front()), 0.05f);
   EXPECT_LT(std::fabs(bg.samples.back()), 0.05f);
   EXPECT_EQ(game_sounds::Synthesize(SoundClip::hit, 22050).samples, table[6].soundClip->samples);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TexturePlayerTest, ScrollsItsRenderersOwnMaterial) {
+  engine::World world;
+  auto shared = std::make_shared<engine::Material>();
+  engine::GameObject& ground = world.CreateObject("Ground");
+  auto& renderer = ground.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Plane, shared);
+  engine::GameObject& other = world.CreateObject("Other");
+  auto& neighbour = other.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Plane, shared);
+  TexturePlayer& player = ground.AddComponent<TexturePlayer>();
+  player.Speed = {0, 0.5f};
+  world.StepSeconds(2.0f, 0.1f);
+  EXPECT_NEAR(renderer.material().mainTextureOffset().y, 1.0f, 1e-4f);
+  EXPECT_EQ(neighbour.sharedMaterial->mainTextureOffset(),
+            engine::Vec2(0, 0));  // the shared one is untouched
+  player.Speed = {0, 0};
+  world.StepSeconds(1.0f, 0.1f);
+  EXPECT_NEAR(renderer.material().mainTextureOffset().y, 1.0f, 1e-4f);
 }
 
 }  // namespace

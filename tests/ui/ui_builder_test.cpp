@@ -1,3 +1,5 @@
+#include "ui/ui_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "ui/shop.h"
 #include "ui/shop_button.h"
 #include "ui/tutorial.h"
-#include "ui/ui_builder.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_x_reward_panel.h"
@@ -39,7 +40,9 @@ class GameUiTest : public UiSceneTest {
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
   }
-  bool Shown(Panel p) { return ui.uiManager->currentPanel.panel == p && ui.uiManager->currentPanel.panelObject->activeSelf(); }
+  bool Shown(Panel p) {
+    return ui.uiManager->currentPanel.panel == p && ui.uiManager->currentPanel.panelObject->activeSelf();
+  }
   // Taps the middle of a widget the way a finger would.
   void Tap(engine::GameObject& o) {
     auto* rect = o.GetComponent<engine::UiRect>();
@@ -52,7 +55,8 @@ class GameUiTest : public UiSceneTest {
   PreviewImage Picture(const char* name) {
     Frame();
     PreviewImage img = Paint(uiSystem.FrameList(1080, 1920), 1080, 1920);
-    if (const char* dir = std::getenv("WEBFLING_UI_PREVIEW_DIR")) img.SavePpm(std::string(dir) + "/" + name + ".ppm");
+    if (const char* dir = std::getenv("WEBFLING_UI_PREVIEW_DIR"))
+      img.SavePpm(std::string(dir) + "/" + name + ".ppm");
     return img;
   }
   static float Distance(engine::Color a, engine::Color b) {
@@ -137,7 +141,8 @@ TEST_F(GameUiTest, EveryPanelDrawsAFilledBrightScreen) {
   // The play button is green where the layout puts it (bottom centre, 600 units up).
   auto* play = ui.startButton->GetComponent<engine::UiRect>();
   const engine::Vec2 centre = play->screenRect().center();
-  EXPECT_LT(Distance(menu.At(static_cast<int>(centre.x) - 150, static_cast<int>(centre.y)), config.play), 0.3f);
+  EXPECT_LT(Distance(menu.At(static_cast<int>(centre.x) - 150, static_cast<int>(centre.y)), config.play),
+            0.3f);
 
   gm->StartGame();
   gm->powerUp->SetActive(true);

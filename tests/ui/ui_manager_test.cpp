@@ -1,3 +1,5 @@
+#include "ui/ui_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/tween/tween.h"
@@ -6,7 +8,6 @@
 #include "ui/custom_toggle.h"
 #include "ui/cut_out_image.h"
 #include "ui/tutorial.h"
-#include "ui/ui_manager.h"
 #include "ui_test_fixture.h"
 
 namespace {

@@ -83,7 +83,8 @@ inline PreviewImage Paint(const engine::DrawList2D& list, int width, int height)
           const int ix = std::clamp(static_cast<int>(iu * q.image->width), 0, q.image->width - 1);
           const int iy = std::clamp(static_cast<int>(iv * q.image->height), 0, q.image->height - 1);
           const std::uint8_t* px = &q.image->pixels[(static_cast<std::size_t>(iy) * q.image->width + ix) * 4];
-          col = {col.r * px[0] / 255.0f, col.g * px[1] / 255.0f, col.b * px[2] / 255.0f, col.a * px[3] / 255.0f};
+          col = {col.r * px[0] / 255.0f, col.g * px[1] / 255.0f, col.b * px[2] / 255.0f,
+                 col.a * px[3] / 255.0f};
         }
         std::uint8_t& s = stencil[static_cast<std::size_t>(y) * width + x];
         if (q.stencil == engine::StencilMode::WriteMask) {

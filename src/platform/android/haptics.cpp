@@ -17,16 +17,26 @@ std::shared_ptr<Haptics>& Installed() {
 
 const char* HapticName(HapticFeedback kind) {
   switch (kind) {
-    case HapticFeedback::Selection: return "Selection";
-    case HapticFeedback::Success: return "Success";
-    case HapticFeedback::Warning: return "Warning";
-    case HapticFeedback::Failure: return "Failure";
-    case HapticFeedback::LightImpact: return "LightImpact";
-    case HapticFeedback::MediumImpact: return "MediumImpact";
-    case HapticFeedback::HeavyImpact: return "HeavyImpact";
-    case HapticFeedback::RigidImpact: return "RigidImpact";
-    case HapticFeedback::SoftImpact: return "SoftImpact";
-    case HapticFeedback::None: return "None";
+    case HapticFeedback::Selection:
+      return "Selection";
+    case HapticFeedback::Success:
+      return "Success";
+    case HapticFeedback::Warning:
+      return "Warning";
+    case HapticFeedback::Failure:
+      return "Failure";
+    case HapticFeedback::LightImpact:
+      return "LightImpact";
+    case HapticFeedback::MediumImpact:
+      return "MediumImpact";
+    case HapticFeedback::HeavyImpact:
+      return "HeavyImpact";
+    case HapticFeedback::RigidImpact:
+      return "RigidImpact";
+    case HapticFeedback::SoftImpact:
+      return "SoftImpact";
+    case HapticFeedback::None:
+      return "None";
   }
   return "Unknown";
 }
@@ -37,7 +47,9 @@ Haptics& Haptics::Current() {
   return *h;
 }
 
-void Haptics::Install(std::shared_ptr<Haptics> haptics) { Installed() = std::move(haptics); }
+void Haptics::Install(std::shared_ptr<Haptics> haptics) {
+  Installed() = std::move(haptics);
+}
 
 void DesktopHaptics::Trigger(HapticFeedback kind) {
   if (kind == HapticFeedback::None) return;

@@ -1,0 +1,275 @@
+// The autoplay bot (--autoplay): plays the game the way a person with a phone would, and only through the
+// ways a person has. During play it touches the screen through the input system's injection: a quick
+// tap on the nearest woken enemy's head, now and then a press-and-hold on an enemy's body or a prop,
+// a drag and a release to fling it. On the panels it clicks the buttons a person would (start, the
+// reward dial's ad claim or the plain claim, restart or skip by ad) and it waits out full-screen ads,
+// pressing their close button when they do not go away by themselves. It reads the game's state to
+// decide what to do, never to do it: no gameplay operation is called.
+//
+// It is a component on an object that survives scene loads, so it follows the game scene through its
+// reloads:
+//
+//   engine::GameObject& o = world.CreateObject("Autoplay");
+//   world.DontDestroyOnLoad(o);
+//   app::Autoplay& bot = o.AddComponent<app::Autoplay>(app::AutoplayConfig{.seed = 7});
+//   bot.adOverlay = services.env.overlay;  // optional
+//   bot.onLevelFinished = [&session](bool won) { session.LevelFinished(won); };
+//
+// Everything it does follows from the seed and the frames it sees: it reads the world's clocks, never
+// the wall clock, and draws its choices from its own seeded generator.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+
+namespace engine {
+class Button;
+class Camera;
+class GameObject;
+class InputSystem;
+class UiSystem;
+}  // namespace engine
+
+namespace sdk {
+class AdOverlay;
+}
+
+class Enemy;
+class GameManager;
+class Grabbable;
+class ThrowAndGrab;
+
+namespace app {
+
+struct AutoplayConfig {
+  std::uint64_t seed = 1;
+
+  // ---- pacing, real seconds ----
+  // Looking at the main menu before tapping start.
+  float menuDelay = 0.8f;
+  // Reading the complete or fail panel before choosing.
+  float panelDelay = 1.2f;
+  // From the first woken enemy in sight to the first shot.
+  float reactionDelay = 0.35f;
+  // Between two shots, plus up to shotJitter more.
+  float shotInterval = 0.45f;
+  float shotJitter = 0.2f;
+  // A button that was clicked but left its panel on screen is clicked again after this long.
+  float retryDelay = 3.0f;
+
+  // ---- touches ----
+  // Frames a tap keeps the finger down (1 or 2): far below the web's 0.1 s hold.
+  int tapFrames = 1;
+  // Every grabEvery-th enemy the bot engages (counted from a seeded offset) is grabbed and flung
+  // instead of shot at; 0 never grabs (the grabbing tutorial's enemy is grabbed all the same).
+  int grabEvery = 4;
+  // When a grab is due and a prop is in sight, the chance that the prop is taken instead of the body.
+  float propChance = 0.5f;
+  // Game seconds the finger stays still before dragging (longer than the web's hold threshold), and
+  // the most it waits on top of that for the web to reach its target.
+  float grabHoldSeconds = 0.15f;
+  float grabAttachTimeout = 0.8f;
+  // The drag: its length in seconds and how far it goes, in fractions of the screen's height
+  // (up) and width (to either side).
+  float dragSeconds = 0.3f;
+  float dragUp = 0.3f;
+  float dragSide = 0.2f;
+  // Points closer than this to the screen's edge (fraction of its smaller side) are not touched.
+  float edgeMargin = 0.03f;
+
+  // ---- panels and ads ----
+  // Chance of the reward dial's ad claim on a won level (else the plain claim).
+  float adClaimChance = 0.35f;
+  // Chance of skipping a failed level by ad (else restart).
+  float skipByAdChance = 0.25f;
+  // A full-screen ad still up this long after its own duration gets its close button pressed.
+  float adGraceSeconds = 1.0f;
+  // No reward this long after choosing an ad (none shown, or it closed without paying): the bot
+  // takes the other button.
+  float adFallbackSeconds = 4.0f;
+  // Size of a dp on screen for the simulated banners (0: the screen's width / 360).
+  float bannerPixelsPerDp = 0;
+};
+
+enum class AutoplayActivity : std::uint8_t {
+  Waiting,        // no game scene, or between states
+  Popup,          // dismissing a start-up or rating popup
+  MainMenu,
+  Playing,
+  CompletePanel,
+  FailPanel,
+  WatchingAd,
+};
+
+struct AutoplayStats {
+  int taps = 0;     // shots at heads
+  int grabs = 0;    // press-hold-drag-release gestures
+  int reArms = 0;   // quick taps that end a lock-on left over from the previous shot (they fire nothing)
+  int clicks = 0;   // interface buttons clicked
+  int adClaims = 0;
+  int plainClaims = 0;
+  int restarts = 0;
+  int skips = 0;
+  int adsClosed = 0;  // full-screen ads the bot had to close itself
+  int levelsWon = 0;
+  int levelsLost = 0;
+};
+
+// A small seeded generator (splitmix64): the same numbers on every platform and library.
+class BotRandom {
+ public:
+  explicit BotRandom(std::uint64_t seed = 1) : state_(seed) {}
+  std::uint64_t Next();
+  // [0, 1)
+  float Unit();
+  float Range(float from, float to) { return from + (to - from) * Unit(); }
+  // [0, n); 0 when n <= 0.
+  int Below(int n);
+  bool Chance(float p) { return p >= 1 || (p > 0 && Unit() < p); }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Where a world point shows on the screen, when it lies in front of the camera and at least `margin`
+// pixels inside the screen's edges.
+std::optional<engine::Vec2> VisibleScreenPoint(const engine::Camera& camera, engine::Vec3 world,
+                                               engine::Vec2 screenSize, float margin);
+
+// The point an enemy's head is aimed at: its head part's body, else a child named "Head", else its
+// aim point, else above its root. Nothing for a missing enemy.
+std::optional<engine::Vec3> EnemyHeadPoint(const Enemy& enemy);
+// The point an enemy's body is grabbed at: the body's hips.
+std::optional<engine::Vec3> EnemyBodyPoint(const Enemy& enemy);
+// Alive and woken: its checkpoint has started and it has not died.
+bool IsLivingWokenEnemy(const Enemy& enemy);
+
+class Autoplay : public engine::Component {
+ public:
+  Autoplay() = default;
+  explicit Autoplay(const AutoplayConfig& config) : config(config) {}
+
+  AutoplayConfig config;
+  // The simulated ads' overlay; without it the bot cannot see full-screen ads and only waits.
+  std::shared_ptr<sdk::AdOverlay> adOverlay;
+  // Every finished level, once, when the game manager's level end starts.
+  std::function<void(bool won)> onLevelFinished;
+
+  AutoplayActivity activity() const { return activity_; }
+  const AutoplayStats& stats() const { return stats_; }
+  bool fingerDown() const { return gesture_.kind != GestureKind::None && gesture_.down; }
+
+ protected:
+  void OnCreate() override;
+  void OnUpdate() override;
+  void OnDisable() override;
+
+ private:
+  enum class GestureKind : std::uint8_t { None, ReArm, Tap, Grab };
+  enum class PanelChoice : std::uint8_t { None, First, Second, Done };
+
+  struct Gesture {
+    GestureKind kind = GestureKind::None;
+    bool down = false;
+    int frames = 0;          // updates since the press was injected
+    float heldGame = 0;      // game seconds since the press was latched
+    float dragElapsed = 0;   // real seconds of the drag so far
+    bool dragging = false;
+    engine::Vec2 start{0};
+    engine::Vec2 end{0};
+    engine::Vec2 current{0};
+  };
+
+  struct Engaged {
+    engine::Ref<Enemy> enemy;
+    bool grabDue = false;
+  };
+
+  struct Candidate {
+    Enemy* enemy = nullptr;
+    engine::Vec2 head{0};
+    engine::Vec2 body{0};
+    bool headVisible = false;
+    bool bodyVisible = false;
+    float distance = 0;
+  };
+
+  // ---- the frame ----
+  void WatchLevelEnd(GameManager* gm);
+  bool HandleAd(float realDt);
+  bool HandlePopups();
+  void HandleMainMenu(GameManager& gm);
+  void HandleComplete(GameManager& gm, engine::GameObject& panel);
+  void HandleFail(GameManager& gm, engine::GameObject& panel);
+  void Play(GameManager& gm, float realDt);
+
+  // ---- touches ----
+  void AdvanceGesture(float realDt);
+  void StartGesture(GestureKind kind, engine::Vec2 start, engine::Vec2 end);
+  void LiftFinger();
+  bool Touchable(engine::Vec2 point);
+  engine::Vec2 DragEnd(engine::Vec2 start, bool towards, engine::Vec2 target);
+
+  // ---- play ----
+  ThrowAndGrab* FindShooter(GameManager& gm) const;
+  void GatherCandidates(GameManager& gm, const engine::Camera& camera);
+  Engaged& Engage(Enemy& enemy);
+  Grabbable* FindProp(const engine::Camera& camera, engine::Vec2& screen);
+
+  // ---- buttons ----
+  bool ClickWhenReady(engine::Button* button);
+  void EnterPanel(int panel);
+
+  engine::InputSystem* Input() const;
+  engine::UiSystem* Ui() const;
+  engine::Vec2 ScreenSize() const;
+
+  BotRandom rng_;
+  AutoplayActivity activity_ = AutoplayActivity::Waiting;
+  AutoplayStats stats_;
+  double clock_ = 0;  // real seconds this bot has run
+
+  // Level end watch.
+  engine::Ref<GameManager> watched_;
+  bool lastGameover_ = false;
+
+  // The panel now handled and what was chosen on it.
+  int panel_ = -1;
+  double panelSince_ = 0;
+  double lastClick_ = -1;
+  PanelChoice choice_ = PanelChoice::None;
+  bool choseAd_ = false;
+  double adGoneAt_ = -1;
+
+  // Full-screen ad.
+  std::uint64_t adId_ = 0;
+  double adUpFor_ = 0;
+
+  // Popups are looked for a few times a second only: it takes a walk over the scene.
+  double nextPopupLook_ = 0;
+  double popupSince_ = -1;
+
+  // Play.
+  Gesture gesture_;
+  double nextShotAt_ = 0;
+  bool sawTargets_ = false;
+  int engagedCount_ = 0;
+  int grabOffset_ = 0;
+  std::vector<Engaged> engaged_;
+  std::vector<Candidate> candidates_;
+  std::vector<Enemy*> enemyScratch_;
+  std::vector<Grabbable*> propScratch_;
+  // The shot that follows a re-arming tap, and what it aims at.
+  GestureKind pendingKind_ = GestureKind::None;
+  engine::Vec2 pendingStart_{0};
+  engine::Vec2 pendingEnd_{0};
+};
+
+}  // namespace app
