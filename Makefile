@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 ARGS ?=
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test test-asan test-tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,22 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The suite under address + undefined-behaviour checks. The tests that open a real window run without
+# leak checks: the graphics driver and SDL leave a few hundred bytes behind when they unload.
+WINDOW_TESTS := Executable\.|WindowTest\.
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	cd build/asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 900 -E '$(WINDOW_TESTS)'
+	cd build/asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(WINDOW_TESTS)'
+
+# The threaded parts (dispatcher, simulators, audio mixer, Android bridge) under the thread sanitizer.
+TSAN_TESTS := tests_ads tests_platform_sdk tests_platform_android tests_platform_engine_audio
+test-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	@set -e; for t in $(TSAN_TESTS); do echo "== $$t (tsan)"; TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/$$t --gtest_brief=1; done
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
