@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/core/component.h"
@@ -43,7 +44,7 @@ class AdOverlay;
 
 class Enemy;
 class GameManager;
-class Grabbable;
+class GrabbableObject;
 class ThrowAndGrab;
 
 namespace app {
@@ -173,7 +174,8 @@ class Autoplay : public engine::Component {
 
  private:
   enum class GestureKind : std::uint8_t { None, ReArm, Tap, Grab };
-  enum class PanelChoice : std::uint8_t { None, First, Second, Done };
+  // On an end panel: nothing chosen yet, a button chosen, the ad button clicked (waiting for its ad).
+  enum class PanelChoice : std::uint8_t { None, Chosen, AdClicked };
 
   struct Gesture {
     GestureKind kind = GestureKind::None;
@@ -185,6 +187,7 @@ class Autoplay : public engine::Component {
     engine::Vec2 start{0};
     engine::Vec2 end{0};
     engine::Vec2 current{0};
+    bool atEnd = false;
   };
 
   struct Engaged {
@@ -199,6 +202,11 @@ class Autoplay : public engine::Component {
     bool headVisible = false;
     bool bodyVisible = false;
     float distance = 0;
+  };
+
+  struct ScreenBox {
+    engine::Vec2 min{0};
+    engine::Vec2 max{0};
   };
 
   // ---- the frame ----
@@ -217,14 +225,17 @@ class Autoplay : public engine::Component {
   bool Touchable(engine::Vec2 point);
   engine::Vec2 DragEnd(engine::Vec2 start, bool towards, engine::Vec2 target);
 
+  void RefreshBanners();
+
   // ---- play ----
   ThrowAndGrab* FindShooter(GameManager& gm) const;
   void GatherCandidates(GameManager& gm, const engine::Camera& camera);
   Engaged& Engage(Enemy& enemy);
-  Grabbable* FindProp(const engine::Camera& camera, engine::Vec2& screen);
+  GrabbableObject* FindProp(const engine::Camera& camera, engine::Vec2& screen);
 
   // ---- buttons ----
   bool ClickWhenReady(engine::Button* button);
+  engine::Button* FindButtonNamed(engine::GameObject& root, std::string_view name);
   void EnterPanel(int panel);
 
   engine::InputSystem* Input() const;
@@ -246,6 +257,8 @@ class Autoplay : public engine::Component {
   double lastClick_ = -1;
   PanelChoice choice_ = PanelChoice::None;
   bool choseAd_ = false;
+  double adClickedAt_ = -1;
+  // When the last full-screen ad went away (-1: none yet).
   double adGoneAt_ = -1;
 
   // Full-screen ad.
@@ -265,11 +278,9 @@ class Autoplay : public engine::Component {
   std::vector<Engaged> engaged_;
   std::vector<Candidate> candidates_;
   std::vector<Enemy*> enemyScratch_;
-  std::vector<Grabbable*> propScratch_;
-  // The shot that follows a re-arming tap, and what it aims at.
-  GestureKind pendingKind_ = GestureKind::None;
-  engine::Vec2 pendingStart_{0};
-  engine::Vec2 pendingEnd_{0};
+  std::vector<GrabbableObject*> propScratch_;
+  std::vector<engine::Button*> buttonScratch_;
+  std::vector<ScreenBox> banners_;
 };
 
 }  // namespace app

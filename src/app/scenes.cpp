@@ -1,5 +1,8 @@
 #include "app/scenes.h"
 
+#include "app/game_scene.h"
+#include "app/prototype_scene.h"
+
 #include "platform/engine/core/world.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/light.h"
@@ -45,8 +48,8 @@ void GameSession::LevelFinished(bool won) {
 void RegisterScenes(engine::World& world, GameSession& session) {
   (void)session;
   world.RegisterScene("splash", [](engine::World& w) { BuildStage(w); });
-  world.RegisterScene("game", [](engine::World& w) { BuildStage(w); });
-  world.RegisterScene("prototype", [](engine::World& w) { BuildStage(w); });
+  world.RegisterScene("game", [&session](engine::World& w) { BuildGameScene(w, session); });
+  world.RegisterScene("prototype", [](engine::World& w) { BuildPrototypeScene(w); });
 }
 
 }  // namespace app

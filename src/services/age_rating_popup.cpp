@@ -21,9 +21,10 @@ std::string AgeRatingPopup::LabelFor(const std::string& band) {
 
 void AgeRatingPopup::OnStart() {
   engine::Ref<AgeRatingPopup> self(this);
-  if (ageButton) ageButton->onClick.Add([self] {
-    if (self) self->OnSumbitAge();
-  });
+  if (ageButton)
+    ageButton->onClick.Add([self] {
+      if (self) self->OnSumbitAge();
+    });
   if (sliderValue) {
     sliderValue->onValueChanged.Add([self](float v) {
       if (self) self->OnValueChanged(v);

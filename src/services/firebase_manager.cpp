@@ -49,7 +49,8 @@ void FirebaseManager::ResetForNewLaunch() {
 
 void FirebaseManager::Initialize() {
   sdk::FirebaseApp* app = sdk::Services::Firebase();
-  if (app) app->SetLogLevel(AdConstants::UseLogs() ? sdk::FirebaseLogLevel::Info : sdk::FirebaseLogLevel::Error);
+  if (app)
+    app->SetLogLevel(AdConstants::UseLogs() ? sdk::FirebaseLogLevel::Info : sdk::FirebaseLogLevel::Error);
   MonetizationLogger::Log("Initializing Firebase...");
   hasInitialized = false;
   if (!app) return;
@@ -67,7 +68,8 @@ void FirebaseManager::Initialize() {
 void FirebaseManager::OnDependenciesAvailable() {
   UpdateConsentStatus();
   MonetizationLogger::Log("Enabling firebase Analytics");
-  if (sdk::FirebaseAnalytics* analytics = sdk::Services::Analytics()) analytics->SetAnalyticsCollectionEnabled(true);
+  if (sdk::FirebaseAnalytics* analytics = sdk::Services::Analytics())
+    analytics->SetAnalyticsCollectionEnabled(true);
   MonetizationLogger::Log("Enabling firebase RemoteConfig");
   sdk::RemoteConfig* remote = sdk::Services::Remote();
   if (!remote) return;
@@ -95,8 +97,9 @@ void FirebaseManager::OnFetchCompleted(bool isCompleted) {
   if (!remote) return;
   const sdk::FetchInfo info = remote->Info();
   if (info.lastFetchStatus != sdk::FetchStatus::Success) {
-    MonetizationLogger::LogError(std::string("RemoteConfig FetchComplete was unsuccessful info.LastFetchStatus : ") +
-                                 sdk::ToString(info.lastFetchStatus));
+    MonetizationLogger::LogError(
+        std::string("RemoteConfig FetchComplete was unsuccessful info.LastFetchStatus : ") +
+        sdk::ToString(info.lastFetchStatus));
     return;
   }
   const std::uint32_t thisLaunch = launch.load();

@@ -28,7 +28,8 @@ class FirebaseManager {
 
   // Back to the state of a fresh process (tests, and a services restart).
   static void ResetForNewLaunch();
-  static bool isConfigReadyForTests() { return isConfigReady.load(); }
+  // Whether this launch has activated fetched values (getters then read the backend).
+  static bool ConfigReady() { return isConfigReady.load(); }
 
  private:
   static void OnDependenciesAvailable();

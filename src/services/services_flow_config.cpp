@@ -90,12 +90,32 @@ ServicesFlowConfig::LoadResult ServicesFlowConfig::Parse(std::string_view text, 
   r.Read("thanksBody", c.thanksBody);
   r.Read("privacySettingsLabel", c.privacySettingsLabel);
   for (auto it = root.begin(); it != root.end(); ++it) {
-    static const char* const kKnown[] = {
-        "loadingDuration", "progressAnimationMultiplier", "gameScene", "ageGate", "noInternetPanelPath", "reviewPanelPath",
-        "internetVisibility", "pauseTimeScale", "muteAudioListener", "gameTitle", "policyTitle", "policyBody",
-        "policyLink", "acceptLabel", "ageTitle", "ageConfirmLabel", "loadingLabel", "noInternetTitle",
-        "noInternetBody", "retryLabel", "reviewTitle", "reviewBody", "reviewSubmitLabel", "thanksTitle",
-        "thanksBody", "privacySettingsLabel"};
+    static const char* const kKnown[] = {"loadingDuration",
+                                         "progressAnimationMultiplier",
+                                         "gameScene",
+                                         "ageGate",
+                                         "noInternetPanelPath",
+                                         "reviewPanelPath",
+                                         "internetVisibility",
+                                         "pauseTimeScale",
+                                         "muteAudioListener",
+                                         "gameTitle",
+                                         "policyTitle",
+                                         "policyBody",
+                                         "policyLink",
+                                         "acceptLabel",
+                                         "ageTitle",
+                                         "ageConfirmLabel",
+                                         "loadingLabel",
+                                         "noInternetTitle",
+                                         "noInternetBody",
+                                         "retryLabel",
+                                         "reviewTitle",
+                                         "reviewBody",
+                                         "reviewSubmitLabel",
+                                         "thanksTitle",
+                                         "thanksBody",
+                                         "privacySettingsLabel"};
     bool known = false;
     for (const char* k : kKnown) known = known || it.key() == k;
     if (!known) r.Error(it.key(), "unknown member");

@@ -16,7 +16,7 @@ struct ServicesFlowConfig {
   // Loading.
   float loadingDuration = 7;
   float progressAnimationMultiplier = 0.25f;
-  std::string gameScene = "Game";
+  std::string gameScene = "game";
   // The policy panel asks for an age band (true) or only for acceptance of the policy (false).
   bool ageGate = true;
 

@@ -49,12 +49,18 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr float kCardRadius = 48;
 
 UiRectDef At(Vec2 anchor, Vec2 position, Vec2 size) {
-  return {.anchorMin = anchor, .anchorMax = anchor, .pivot = {0.5f, 0.5f}, .anchoredPosition = position,
+  return {.anchorMin = anchor,
+          .anchorMax = anchor,
+          .pivot = {0.5f, 0.5f},
+          .anchoredPosition = position,
           .sizeDelta = size};
 }
 
 UiRectDef Fill(float inset = 0) {
-  return {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .pivot = {0.5f, 0.5f}, .anchoredPosition = {0, 0},
+  return {.anchorMin = {0, 0},
+          .anchorMax = {1, 1},
+          .pivot = {0.5f, 0.5f},
+          .anchoredPosition = {0, 0},
           .sizeDelta = {-2 * inset, -2 * inset}};
 }
 
@@ -106,9 +112,14 @@ class Builder {
     return o;
   }
 
+  // A white card: a soft shadow under it lifts it off the dimmed game. Content goes on the returned
+  // object and draws over the face.
   GameObject& Card(Transform& parent, const std::string& name, Vec2 size, Vec2 position = {0, 0}) {
     GameObject& o = Node(parent, name, At({0.5f, 0.5f}, position, size));
-    Img(o, ui_art::RoundedRect(Px(size.x), Px(size.y), kCardRadius, true), kCard, true);
+    GameObject& shadow = Node(o.transform(), "Shadow", At({0.5f, 0.5f}, {0, -14}, size + Vec2{12, 12}));
+    Img(shadow, ui_art::RoundedRect(Px(size.x + 12), Px(size.y + 12), kCardRadius + 6), {0, 0, 0, 0.28f});
+    GameObject& face = Node(o.transform(), "Face", Fill());
+    Img(face, ui_art::RoundedRect(Px(size.x), Px(size.y), kCardRadius), kCard, true);
     return o;
   }
 
@@ -122,8 +133,8 @@ class Builder {
     float shift = 0;
     if (icon) {
       const float iconSize = size.y * 0.5f;
-      Picture(o.transform(), "Icon", At({0.5f, 0.5f}, {-size.x * 0.5f + size.y * 0.6f, size.y * 0.04f},
-                                        {iconSize, iconSize}),
+      Picture(o.transform(), "Icon",
+              At({0.5f, 0.5f}, {-size.x * 0.5f + size.y * 0.6f, size.y * 0.04f}, {iconSize, iconSize}),
               ui_art::IconSprite(*icon, Px(iconSize)));
       shift = size.y * 0.3f;
     }
@@ -133,13 +144,15 @@ class Builder {
   }
 
   // Tappable blue text with a thin underline.
-  engine::Button& Link(Transform& parent, const std::string& name, const UiRectDef& def, const std::string& text) {
+  engine::Button& Link(Transform& parent, const std::string& name, const UiRectDef& def,
+                       const std::string& text) {
     GameObject& o = Node(parent, name, def);
     Img(o, nullptr, Color::Clear(), true);
     engine::Button& b = o.AddComponent<engine::Button>();
     Label(o.transform(), "Label", text, def.sizeDelta.y * 0.6f, kLink, Fill(), false);
     const float width = std::min(def.sizeDelta.x, static_cast<float>(text.size()) * def.sizeDelta.y * 0.32f);
-    Picture(o.transform(), "Underline", At({0.5f, 0.5f}, {0, -def.sizeDelta.y * 0.36f}, {width, 3}), nullptr, kLink);
+    Picture(o.transform(), "Underline", At({0.5f, 0.5f}, {0, -def.sizeDelta.y * 0.36f}, {width, 3}), nullptr,
+            kLink);
     return b;
   }
 
@@ -163,22 +176,24 @@ void Bind(engine::Button& button, C& target, void (C::*method)()) {
 // button, with the AgeRatingPopup on the panel.
 void BuildAgeGate(Builder& b, GameObject& panel, Transform& card, SplashPopup& splash,
                   const ServicesFlowConfig& config) {
-  b.Label(card, "AgeTitle", config.ageTitle, 46, kInk, At({0.5f, 0.5f}, {0, 110}, {800, 70}));
-  Text& ageText = b.Label(card, "AgeText", AgeRatingPopup::LabelFor(""), 56, kAccent, At({0.5f, 0.5f}, {0, 0}, {800, 150}));
+  b.Label(card, "AgeTitle", config.ageTitle, 46, kInk, At({0.5f, 0.5f}, {0, 130}, {800, 70}));
+  Text& ageText = b.Label(card, "AgeText", AgeRatingPopup::LabelFor(""), 56, kAccent,
+                          At({0.5f, 0.5f}, {0, -5}, {800, 150}));
 
-  GameObject& sliderObject = b.Node(card, "AgeSlider", At({0.5f, 0.5f}, {0, -140}, {700, 36}));
+  GameObject& sliderObject = b.Node(card, "AgeSlider", At({0.5f, 0.5f}, {0, -150}, {700, 36}));
   b.Img(sliderObject, ui_art::RoundedRect(700, 36, 18), kTrack, true);
   engine::Slider& slider = sliderObject.AddComponent<engine::Slider>();
   slider.minValue = 0;
   slider.maxValue = 3;
   slider.wholeNumbers = true;
-  GameObject& fill = b.Node(sliderObject.transform(), "Fill",
-                            {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .sizeDelta = {0, 0}});
+  GameObject& fill =
+      b.Node(sliderObject.transform(), "Fill",
+             {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .sizeDelta = {0, 0}});
   b.Img(fill, ui_art::RoundedRect(700, 36, 18), kAccent);
   GameObject& handle = b.Node(sliderObject.transform(), "Handle",
                               {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .sizeDelta = {96, 96}});
-  b.Img(handle, ui_art::Circle(96), kWhite);
-  b.Picture(handle.transform(), "Dot", At({0.5f, 0.5f}, {0, 0}, {44, 44}), ui_art::Circle(44), kAccent);
+  b.Img(handle, ui_art::Circle(96), kAccent);
+  b.Picture(handle.transform(), "Dot", At({0.5f, 0.5f}, {0, 0}, {44, 44}), ui_art::Circle(44), kWhite);
   slider.fillRect = fill.GetComponent<engine::UiRect>();
   slider.handleRect = handle.GetComponent<engine::UiRect>();
   slider.SetValueWithoutNotify(0);
@@ -186,10 +201,10 @@ void BuildAgeGate(Builder& b, GameObject& panel, Transform& card, SplashPopup& s
   static const char* const kCaptions[] = {"<13", "13-16", "16-18", "18+"};
   for (int i = 0; i < 4; ++i)
     b.Label(card, std::string("Band") + kCaptions[i], kCaptions[i], 32, kMuted,
-            At({0.5f, 0.5f}, {-350.0f + 700.0f * static_cast<float>(i) / 3.0f, -215}, {150, 50}), false);
+            At({0.5f, 0.5f}, {-350.0f + 700.0f * static_cast<float>(i) / 3.0f, -225}, {150, 50}), false);
 
-  engine::Button& confirm =
-      b.Btn(card, "ConfirmButton", At({0.5f, 0}, {0, 250}, {640, 150}), kGo, config.ageConfirmLabel, Icon::Check);
+  engine::Button& confirm = b.Btn(card, "ConfirmButton", At({0.5f, 0}, {0, 250}, {640, 150}), kGo,
+                                  config.ageConfirmLabel, Icon::Check);
 
   AgeRatingPopup& popup = panel.AddComponent<AgeRatingPopup>();
   popup.Splash = &splash;
@@ -207,7 +222,8 @@ void BuildSplash(GameObject& root, SplashPopup& splash, const ServicesFlowConfig
   Transform& canvas = canvasObject.transform();
 
   b.Picture(canvas, "Backdrop", Fill(), ui_art::Gradient(4, 256, kSkyBottom, kSkyTop));
-  GameObject& logo = b.Picture(canvas, "Logo", At({0.5f, 0.5f}, {0, 420}, {380, 380}), ui_art::Circle(380), kAccent);
+  GameObject& logo =
+      b.Picture(canvas, "Logo", At({0.5f, 0.5f}, {0, 420}, {380, 380}), ui_art::Circle(380), kAccent);
   b.Picture(logo.transform(), "Inner", At({0.5f, 0.5f}, {0, 0}, {300, 300}), ui_art::Circle(300), kSkyBottom);
   b.Label(logo.transform(), "Initials", "WF", 150, kWhite, Fill());
   b.Label(canvas, "TitleShadow", config.gameTitle, 128, {0.02f, 0.02f, 0.1f, 0.6f},
@@ -217,7 +233,8 @@ void BuildSplash(GameObject& root, SplashPopup& splash, const ServicesFlowConfig
   // Loading: label over a rounded bar whose fill follows the load.
   GameObject& loading = b.Node(canvas, "LoadingPanel", Fill());
   loading.SetActive(false);
-  b.Label(loading.transform(), "LoadingText", config.loadingLabel, 46, kWhite, At({0.5f, 0}, {0, 340}, {800, 80}));
+  b.Label(loading.transform(), "LoadingText", config.loadingLabel, 46, kWhite,
+          At({0.5f, 0}, {0, 340}, {800, 80}));
   GameObject& frame = b.Node(loading.transform(), "BarFrame", At({0.5f, 0}, {0, 250}, {820, 64}));
   b.Img(frame, ui_art::RoundedRect(820, 64, 32), {0, 0, 0, 0.45f});
   GameObject& barObject = b.Node(frame.transform(), "Bar", Fill(8));
@@ -230,12 +247,12 @@ void BuildSplash(GameObject& root, SplashPopup& splash, const ServicesFlowConfig
   GameObject& policy = b.Node(canvas, "PolicyPanel", Fill());
   policy.SetActive(false);
   b.Dimmer(policy.transform());
-  GameObject& card = b.Card(policy.transform(), "Card", {920, 1260});
+  GameObject& card = b.Card(policy.transform(), "Card", {920, 1400});
   Transform& c = card.transform();
   b.Picture(c, "Shield", At({0.5f, 1}, {0, -130}, {150, 150}),
             ui_art::IconBadge(Icon::Shield, 150, kAccent, kWhite));
   b.Label(c, "PolicyTitle", config.policyTitle, 64, kInk, At({0.5f, 1}, {0, -265}, {820, 90}));
-  b.Label(c, "PolicyBody", config.policyBody, 38, kMuted, At({0.5f, 1}, {0, -395}, {800, 170}), false);
+  b.Label(c, "PolicyBody", config.policyBody, 38, kMuted, At({0.5f, 1}, {0, -400}, {800, 210}), false);
   engine::Button& link = b.Link(c, "PrivacyLink", At({0.5f, 0}, {0, 110}, {560, 70}), config.policyLink);
   Bind(link, splash, &SplashPopup::VisitWebsite);
   if (config.ageGate) {
@@ -261,7 +278,8 @@ void BuildNoInternetPanel(GameObject& root, const ServicesFlowConfig& config) {
   b.Dimmer(root.transform());
   GameObject& card = b.Card(root.transform(), "Card", {880, 940});
   Transform& c = card.transform();
-  GameObject& badge = b.Picture(c, "Badge", At({0.5f, 1}, {0, -170}, {220, 220}), ui_art::Circle(220), kAccent);
+  GameObject& badge =
+      b.Picture(c, "Badge", At({0.5f, 1}, {0, -170}, {220, 220}), ui_art::Circle(220), kAccent);
   b.Label(badge.transform(), "Mark", "!", 150, kWhite, Fill());
   b.Label(c, "Title", config.noInternetTitle, 68, kInk, At({0.5f, 1}, {0, -350}, {800, 100}));
   b.Label(c, "Body", config.noInternetBody, 42, kMuted, At({0.5f, 0.5f}, {0, -40}, {760, 180}), false);
@@ -294,7 +312,8 @@ void BuildReviewPanel(GameObject& root, const ServicesFlowConfig& config) {
     button.onClick.Add([ref, count] {
       if (ref) ref->Rate(count);
     });
-    GameObject& lit = b.Picture(slot.transform(), "Lit", Fill(), ui_art::IconSprite(Icon::Star, Px(kStar)), kGold);
+    GameObject& lit =
+        b.Picture(slot.transform(), "Lit", Fill(), ui_art::IconSprite(Icon::Star, Px(kStar)), kGold);
     lit.SetActive(false);
     panel.Stars.emplace_back(&lit);
   }
@@ -305,7 +324,8 @@ void BuildReviewPanel(GameObject& root, const ServicesFlowConfig& config) {
   GameObject& thanks = b.Card(root.transform(), "ThanksPopup", {900, 820});
   thanks.SetActive(false);
   Transform& t = thanks.transform();
-  b.Picture(t, "Check", At({0.5f, 1}, {0, -170}, {200, 200}), ui_art::IconBadge(Icon::Check, 200, kGo, kWhite));
+  b.Picture(t, "Check", At({0.5f, 1}, {0, -170}, {200, 200}),
+            ui_art::IconBadge(Icon::Check, 200, kGo, kWhite));
   b.Label(t, "Title", config.thanksTitle, 68, kInk, At({0.5f, 1}, {0, -350}, {760, 100}));
   b.Label(t, "Body", config.thanksBody, 42, kMuted, At({0.5f, 0.5f}, {0, -60}, {760, 160}), false);
   engine::Button& ok = b.Btn(t, "OkButton", At({0.5f, 0}, {0, 130}, {520, 140}), kGo, "OK");
@@ -320,8 +340,9 @@ ConsentSettings& BuildPrivacySettingsButton(Transform& parent, const ServicesFlo
   Builder b(parent.gameObject().world());
   GameObject& holder = b.Node(parent, "PrivacySettings", At({0.5f, 0.5f}, {0, 0}, {640, 130}));
   ConsentSettings& settings = holder.AddComponent<ConsentSettings>();
-  engine::Button& button = b.Btn(holder.transform(), "PrivacySettingsButton", At({0.5f, 0.5f}, {0, 0}, {640, 130}),
-                                 kLink, config.privacySettingsLabel, Icon::Shield);
+  engine::Button& button =
+      b.Btn(holder.transform(), "PrivacySettingsButton", At({0.5f, 0.5f}, {0, 0}, {640, 130}), kLink,
+            config.privacySettingsLabel, Icon::Shield);
   Bind(button, settings, &ConsentSettings::OpenSettings);
   settings.SettingsBtn = &button.gameObject();
   return settings;

@@ -32,6 +32,12 @@ Build& State() {
 }
 }  // namespace
 
+void ServicesSetup::Install(const sdk::ServiceSettings& settings, const ServicesFlowConfig& config) {
+  Apply(settings);
+  LinkSlots();
+  RegisterTemplates(config);
+}
+
 void ServicesSetup::Apply(const sdk::ServiceSettings& settings) {
   State().appMetricaApiKey = settings.appMetricaApiKey;
   State().storePageUrl = settings.StorePageUrl();
@@ -67,7 +73,9 @@ void ServicesSetup::LinkSlots() {
   AdsServicesLink::ReportCustomEvent = [](AnalyticsType type, const std::vector<std::string>& data) {
     AnalyticsManager::ReportCustomEvent(type, data);
   };
-  AdsServicesLink::ShowToast = [](const std::string& message, bool isLong) { MobileToast::Show(message, isLong); };
+  AdsServicesLink::ShowToast = [](const std::string& message, bool isLong) {
+    MobileToast::Show(message, isLong);
+  };
 }
 
 void ServicesSetup::RegisterTemplates(const ServicesFlowConfig& config) {

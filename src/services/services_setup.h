@@ -22,6 +22,9 @@ class AdsManager;
 
 class ServicesSetup {
  public:
+  // Everything the services need before the first scene: Apply, LinkSlots and RegisterTemplates.
+  static void Install(const sdk::ServiceSettings& settings, const ServicesFlowConfig& config);
+
   // Keeps the AppMetrica key and the store-page address of the build's settings.
   static void Apply(const sdk::ServiceSettings& settings);
   static const std::string& AppMetricaApiKey();

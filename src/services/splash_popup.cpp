@@ -16,7 +16,8 @@ void SplashPopup::Activate() {
   sdk::AppMetricaConfig config;
   config.apiKey = ServicesSetup::AppMetricaApiKey();
   config.firstActivationAsUpdate = false;
-  if (config.apiKey.empty()) MonetizationLogger::LogWarning("AppMetrica API key is missing from the build settings");
+  if (config.apiKey.empty())
+    MonetizationLogger::LogWarning("AppMetrica API key is missing from the build settings");
   metrica->Activate(config);
 }
 

@@ -59,7 +59,8 @@ TEST_F(AnalyticsTest, EntriesWithQuotesBackslashesAndControlCharactersStillGiveV
 
 TEST_F(AnalyticsTest, RemoteSettingsAreReportedInsideOneObject) {
   AnalyticsManager::ReportAdsRemoteConfig(R"({"NextInterstitialDelay":30})");
-  EXPECT_THAT(MetricaEvents("Monetization"), ElementsAre(R"({"RemoteSettings":{"NextInterstitialDelay":30}})"));
+  EXPECT_THAT(MetricaEvents("Monetization"),
+              ElementsAre(R"({"RemoteSettings":{"NextInterstitialDelay":30}})"));
 }
 
 TEST_F(AnalyticsTest, DirectNetworkRevenueInEurosReachesThreeServices) {

@@ -149,7 +149,8 @@ TEST_F(ConnectivityTest, RetryWhileOfflineTellsThePlayerInTheirLanguage) {
     });
     retry->GetComponent<engine::Button>()->Click();
     EXPECT_EQ(Journal("android", "start_activity").size(), c.picker ? 1u : 0u) << c.language;
-    EXPECT_EQ(Toasts(), c.toast ? std::vector<std::string>{"No Internet Connection!"} : std::vector<std::string>{})
+    EXPECT_EQ(Toasts(),
+              c.toast ? std::vector<std::string>{"No Internet Connection!"} : std::vector<std::string>{})
         << c.language;
     EXPECT_EQ(PanelCount(), 1u);
   }

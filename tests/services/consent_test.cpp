@@ -13,15 +13,16 @@
 #include "services/services_panels.h"
 #include "services_fixture.h"
 
+using sdk::PurposeAnswer;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using sdk::PurposeAnswer;
 
 namespace {
 
 // Answers for purposes 1..11 with the given ones changed.
-std::array<PurposeAnswer, sdk::SimConfig::kPurposes> Answers(std::initializer_list<std::pair<int, PurposeAnswer>> changes) {
+std::array<PurposeAnswer, sdk::SimConfig::kPurposes> Answers(
+    std::initializer_list<std::pair<int, PurposeAnswer>> changes) {
   std::array<PurposeAnswer, sdk::SimConfig::kPurposes> a;
   a.fill(PurposeAnswer::Yes);
   for (auto [purpose, answer] : changes) a[purpose - 1] = answer;
@@ -59,7 +60,10 @@ TEST_F(ConsentTest, TheSevenExaminedPurposesDecidePersonalisationInTheGdprArea) 
   const Case cases[] = {
       {Answers({}), "1111111", true},
       // Purposes 5, 6, 8 and 11 are not examined.
-      {Answers({{5, PurposeAnswer::No}, {6, PurposeAnswer::None}, {8, PurposeAnswer::No}, {11, PurposeAnswer::No}}),
+      {Answers({{5, PurposeAnswer::No},
+                {6, PurposeAnswer::None},
+                {8, PurposeAnswer::No},
+                {11, PurposeAnswer::No}}),
        "1111111", true},
       {Answers({{9, PurposeAnswer::No}}), "1111101", false},
       {Answers({{10, PurposeAnswer::None}}), "1111110", false},
@@ -74,10 +78,9 @@ TEST_F(ConsentTest, TheSevenExaminedPurposesDecidePersonalisationInTheGdprArea) 
     EXPECT_EQ(ConsentManager::isPersonalized(), c.personalized) << c.pattern;
     EXPECT_EQ(engine::Prefs::GetInt("Consent_isPersonalized", -1), c.personalized ? 1 : 0);
     EXPECT_EQ(engine::Prefs::GetInt("Consent_isEurArea", -1), 1);
-    EXPECT_THAT(PluginLines(),
-                ElementsAre(std::string("Consent AquiredPurpose : ") + c.pattern,
-                            std::string("isPersonalized = ") + (c.personalized ? "True" : "False") +
-                                ", isEurArea = True"));
+    EXPECT_THAT(PluginLines(), ElementsAre(std::string("Consent AquiredPurpose : ") + c.pattern,
+                                           std::string("isPersonalized = ") +
+                                               (c.personalized ? "True" : "False") + ", isEurArea = True"));
   }
 }
 
@@ -114,7 +117,8 @@ TEST_F(ConsentTest, TwoQuickTapsOpenOneFormRequestAndTheNewAnswersAreApplied) {
 
   engine::GameObject& panel = world->CreateObject("Settings");
   panel.AddComponent<engine::Canvas>();
-  ConsentSettings& settings = services_panels::BuildPrivacySettingsButton(panel.transform(), ServicesFlowConfig{});
+  ConsentSettings& settings =
+      services_panels::BuildPrivacySettingsButton(panel.transform(), ServicesFlowConfig{});
   Step();
   engine::Button* button = settings.SettingsBtn->GetComponent<engine::Button>();
   ASSERT_NE(button, nullptr);
@@ -154,8 +158,9 @@ TEST_F(ConsentTest, AFormThatCannotBeShownLeavesTheFlagsAndFreesTheButton) {
   settings.OpenSettings();
   ASSERT_TRUE(StepUntil([&] { return !settings.isLoading; }));
   EXPECT_FALSE(ConsentManager::isPersonalized());
-  EXPECT_THAT(PluginLines(), ElementsAre("Failed to show consent privacy settings with error.Message : no form and "
-                                         "error.CmpMessage : consent platform: no form"));
+  EXPECT_THAT(PluginLines(),
+              ElementsAre("Failed to show consent privacy settings with error.Message : no form and "
+                          "error.CmpMessage : consent platform: no form"));
   EXPECT_THAT(Journal("mediation", "set_has_user_consent"), IsEmpty());
 }
 

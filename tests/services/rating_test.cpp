@@ -122,7 +122,8 @@ TEST_F(RatingTest, MoreThanThreeStarsGoOnToTheStoreReview) {
 }
 
 TEST_F(RatingTest, AFailedLaunchOpensTheStorePage) {
-  env.control->Update([](sdk::SimConfig& c) { c.reviewLaunchError = sdk::ReviewErrorCode::ErrorLaunchingFlow; });
+  env.control->Update(
+      [](sdk::SimConfig& c) { c.reviewLaunchError = sdk::ReviewErrorCode::ErrorLaunchingFlow; });
   InAppReviewManager& manager = PreparedManager();
   manager.LaunchReview();
   ASSERT_TRUE(StepUntil([&] { return Logged("InAppReview LaunchError : ErrorLaunchingFlow"); }));
@@ -131,7 +132,8 @@ TEST_F(RatingTest, AFailedLaunchOpensTheStorePage) {
 }
 
 TEST_F(RatingTest, WithoutAPreparedReviewALaunchDoesNothing) {
-  env.control->Update([](sdk::SimConfig& c) { c.reviewRequestError = sdk::ReviewErrorCode::PlayStoreNotFound; });
+  env.control->Update(
+      [](sdk::SimConfig& c) { c.reviewRequestError = sdk::ReviewErrorCode::PlayStoreNotFound; });
   InAppReviewManager& manager = Manager();
   manager.Initialize();
   ASSERT_TRUE(StepUntil([&] { return Logged("InAppReview RequestError : PlayStoreNotFound"); }));
@@ -232,7 +234,8 @@ TEST_F(RatingTest, SingletonsOfTheOlderPair) {
 }
 
 TEST_F(RatingTest, AForcedLaunchWithoutPreparationFallsBackToTheStorePage) {
-  env.control->Update([](sdk::SimConfig& c) { c.reviewRequestError = sdk::ReviewErrorCode::ErrorRequestingFlow; });
+  env.control->Update(
+      [](sdk::SimConfig& c) { c.reviewRequestError = sdk::ReviewErrorCode::ErrorRequestingFlow; });
   engine::GameObject& launcher = world->CreateObject("AppRating");
   AppRating& rating = launcher.AddComponent<AppRating>();
   Step();

@@ -15,10 +15,12 @@ using ::testing::StartsWith;
 
 class RemoteConfigTest : public ServicesTest {
  protected:
-  void Backend(std::map<std::string, std::string> values) { sims.remoteConfig->SetBackend(std::move(values)); }
+  void Backend(std::map<std::string, std::string> values) {
+    sims.remoteConfig->SetBackend(std::move(values));
+  }
   void StartAndWaitForConfig() {
     FirebaseManager::Initialize();
-    ASSERT_TRUE(StepUntil([] { return FirebaseManager::isConfigReadyForTests(); }));
+    ASSERT_TRUE(StepUntil([] { return FirebaseManager::ConfigReady(); }));
   }
 };
 
@@ -68,7 +70,8 @@ TEST_F(RemoteConfigTest, AfterActivationGettersReadTheBackendAndRefreshTheCache)
 
   const std::vector<std::string> lines = PluginLines();
   const std::vector<std::string> expected = {"Initializing Firebase...", "Enabling firebase Analytics",
-                                             "Enabling firebase RemoteConfig", "RemoteConfig Fetching remote data..."};
+                                             "Enabling firebase RemoteConfig",
+                                             "RemoteConfig Fetching remote data..."};
   ASSERT_GE(lines.size(), expected.size() + 1);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), expected);
   EXPECT_THAT(lines[4], StartsWith("RemoteConfig data loaded and ready for use. Last fetch time "));
@@ -104,8 +107,10 @@ TEST_F(RemoteConfigTest, AFailedFetchIsLoggedAndGettersKeepServingTheCache) {
   };
   const Case cases[] = {
       {false, sdk::FetchStatus::Success, "RemoteConfig Retrieval hasn't finished."},
-      {true, sdk::FetchStatus::Failure, "RemoteConfig FetchComplete was unsuccessful info.LastFetchStatus : Failure"},
-      {true, sdk::FetchStatus::Pending, "RemoteConfig FetchComplete was unsuccessful info.LastFetchStatus : Pending"},
+      {true, sdk::FetchStatus::Failure,
+       "RemoteConfig FetchComplete was unsuccessful info.LastFetchStatus : Failure"},
+      {true, sdk::FetchStatus::Pending,
+       "RemoteConfig FetchComplete was unsuccessful info.LastFetchStatus : Pending"},
   };
   for (const Case& c : cases) {
     FirebaseManager::ResetForNewLaunch();
@@ -119,7 +124,7 @@ TEST_F(RemoteConfigTest, AFailedFetchIsLoggedAndGettersKeepServingTheCache) {
     FirebaseManager::Initialize();
     ASSERT_TRUE(StepUntil([&] { return Logged(c.error); })) << c.error;
     SettleSimulators();
-    EXPECT_FALSE(FirebaseManager::isConfigReadyForTests());
+    EXPECT_FALSE(FirebaseManager::ConfigReady());
     EXPECT_EQ(FirebaseManager::GetRemoteValueString("Motto", "default"), "cached");
   }
 }

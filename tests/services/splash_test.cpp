@@ -35,7 +35,7 @@ class SplashTest : public ServicesTest {
       AdsSetup::Build(w, options);
       splash = &ServicesSetup::BuildFirstScene(w, config);
     });
-    world->RegisterScene("Game", [](engine::World& w) { w.CreateObject("GameRoot"); });
+    world->RegisterScene("game", [](engine::World& w) { w.CreateObject("GameRoot"); });
     world->RegisterScene("Empty", [](engine::World&) {});
   }
   void TearDown() override {
@@ -180,7 +180,7 @@ TEST_F(SplashTest, TheSplashScreenFollowsTheRealLoadAndWritesTheFirstLaunchDefau
     SplashScreen& screen = object.AddComponent<SplashScreen>();
     screen.gameLogo = &logo.AddComponent<engine::Image>();
     screen.progressBar = &bar.AddComponent<engine::Image>();
-    screen.nextScene = "Game";
+    screen.nextScene = "game";
     if (run == 2) engine::Prefs::SetInt("Skin0Unlocked", 0);
     screen.MyStart();
     EXPECT_TRUE(logo.activeSelf());
@@ -200,7 +200,7 @@ TEST_F(SplashTest, TheDemoBarLoadsTheSceneOnceFull) {
   engine::GameObject& object = world->CreateObject("Demo");
   DemoLoading& demo = object.AddComponent<DemoLoading>();
   demo.LoadingDuration = 1.5f;
-  demo.SceneToLoadIndex = world->GetScene("Game").buildIndex;
+  demo.SceneToLoadIndex = world->GetScene("game").buildIndex;
   demo.LoadingBar = &world->CreateObject("Bar", &object.transform()).AddComponent<engine::Image>();
   demo.StartRoutine(demo.LoadNextLevel());
   EXPECT_NEAR(SecondsUntilGame(), 1.5f, 0.1f);

@@ -1,0 +1,664 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "characters/basic_movement.h"
+#include "characters/enemy.h"
+#include "game/game_manager.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/path/path_follower.h"
+#include "platform/engine/physics/ragdoll.h"
+#include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/screen.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/ui_system.h"
+#include "platform/sdk/ad_overlay.h"
+#include "player/player_controller.h"
+#include "services/age_rating_popup.h"
+#include "services/fake_review_panel.h"
+#include "services/splash_popup.h"
+#include "ui/fail_panel.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_x_reward_panel.h"
+#include "web/grabbable_object.h"
+#include "web/grabbable_ragdoll_part.h"
+#include "web/throw_and_grab.h"
+
+namespace app {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// The bot's finger; far from the small ids touch screens hand out, so a real finger never shares it.
+constexpr std::int64_t kFinger = 0x5b07;
+// How often the bot looks for targets while it sees none, and for popups (real seconds).
+constexpr double kLookAgain = 0.1;
+constexpr double kPopupLookInterval = 0.25;
+// The pause between a re-arming tap and the shot it makes room for.
+constexpr double kReArmGap = 0.05;
+// The decline button counts as shown once its scale-in is nearly done.
+constexpr float kShownScale = 0.95f;
+
+GrabbableRagdollPart* FindPart(const Transform& root, bool head, std::string_view name) {
+  if (auto* part = root.gameObject().GetComponent<GrabbableRagdollPart>())
+    if (head ? part->isHead : (!part->isHead && root.gameObject().name() == name)) return part;
+  for (Transform* child : root.children())
+    if (GrabbableRagdollPart* found = FindPart(*child, head, name)) return found;
+  return nullptr;
+}
+
+const Transform* FindNamed(const Transform& root, std::string_view name) {
+  if (root.gameObject().name() == name) return &root;
+  for (Transform* child : root.children())
+    if (const Transform* found = FindNamed(*child, name)) return found;
+  return nullptr;
+}
+
+Vec3 PartPoint(const GrabbableRagdollPart& part) {
+  if (engine::Rigidbody* body = part.grabbleBody.get()) return body->worldCenterOfMass();
+  if (auto* body = part.gameObject().GetComponent<engine::Rigidbody>()) return body->worldCenterOfMass();
+  return part.transform().position();
+}
+
+bool Usable(const engine::Button* button) {
+  return button && button->isActiveAndEnabled() && button->interactable();
+}
+
+Vec2 Clamp(Vec2 p, Vec2 size, float margin) {
+  return {std::clamp(p.x, margin, std::max(margin, size.x - margin)),
+          std::clamp(p.y, margin, std::max(margin, size.y - margin))};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+std::uint64_t BotRandom::Next() {
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+float BotRandom::Unit() {
+  // 24 bits: every value is exact in a float and below 1.
+  return static_cast<float>(Next() >> 40) / 16777216.0f;
+}
+
+int BotRandom::Below(int n) {
+  if (n <= 0) return 0;
+  return static_cast<int>(Next() % static_cast<std::uint64_t>(n));
+}
+
+std::optional<Vec2> VisibleScreenPoint(const engine::Camera& camera, Vec3 world, Vec2 screenSize, float margin) {
+  const Vec3 s = camera.WorldToScreenPoint(world);
+  if (!(s.z > camera.nearClipPlane)) return std::nullopt;
+  if (s.x < margin || s.y < margin || s.x > screenSize.x - margin || s.y > screenSize.y - margin)
+    return std::nullopt;
+  return Vec2(s.x, s.y);
+}
+
+std::optional<Vec3> EnemyHeadPoint(const Enemy& enemy) {
+  const Transform& root = enemy.transform();
+  if (GrabbableRagdollPart* head = FindPart(root, true, {})) return PartPoint(*head);
+  if (const Transform* head = FindNamed(root, "Head")) return head->position();
+  if (GameObject* aim = enemy.LookAtTarget.get()) return aim->transform().position();
+  return root.position() + Vec3(0, 1.6f, 0);
+}
+
+std::optional<Vec3> EnemyBodyPoint(const Enemy& enemy) {
+  const Transform& root = enemy.transform();
+  // The trunk: a press on the legs or the feet would as often lock on to the ground.
+  for (engine::RagdollPart p : {engine::RagdollPart::Chest, engine::RagdollPart::Hips})
+    if (GrabbableRagdollPart* part = FindPart(root, false, engine::RagdollPartName(p))) return PartPoint(*part);
+  if (BasicMovement* body = enemy.movementController.get()) return body->CenterPosition() + Vec3(0, 1.0f, 0);
+  return root.position() + Vec3(0, 1.0f, 0);
+}
+
+bool IsLivingWokenEnemy(const Enemy& enemy) {
+  if (!enemy.isActiveAndEnabled() || enemy.isDestroying()) return false;
+  if (enemy.currentState == state::dead) return false;
+  if (BasicMovement* body = enemy.movementController.get()) return body->isActivated && !body->isDead;
+  return enemy.currentState == state::attack;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Autoplay::OnCreate() {
+  rng_ = BotRandom(config.seed);
+  grabOffset_ = rng_.Below(config.grabEvery);
+  engaged_.reserve(64);
+  candidates_.reserve(32);
+  enemyScratch_.reserve(64);
+  propScratch_.reserve(32);
+  buttonScratch_.reserve(32);
+  banners_.reserve(8);
+}
+
+void Autoplay::OnDisable() {
+  LiftFinger();
+}
+
+void Autoplay::OnUpdate() {
+  const float realDt = world().time().unscaledDeltaTime();
+  clock_ += realDt;
+
+  GameManager* gm = GameManager::instance.get();
+  WatchLevelEnd(gm);
+
+  if (HandleAd(realDt)) {
+    activity_ = AutoplayActivity::WatchingAd;
+    return;
+  }
+
+  UIManager* ui = gm ? gm->uiManager.get() : nullptr;
+  const Panel panel = ui ? ui->currentPanel.panel : (gm ? Panel::Gameplay : Panel::None);
+  GameObject* panelObject = ui ? ui->currentPanel.panelObject.get() : nullptr;
+
+  if (gesture_.kind != GestureKind::None) {
+    // A touch belongs to play: a level end or any panel but the gameplay overlay ends it.
+    if (!gm || gm->isGameover || panel != Panel::Gameplay) {
+      LiftFinger();
+    } else {
+      AdvanceGesture(realDt);
+      return;
+    }
+  }
+
+  if (HandlePopups()) {
+    activity_ = AutoplayActivity::Popup;
+    return;
+  }
+  if (!gm) {
+    activity_ = AutoplayActivity::Waiting;
+    EnterPanel(-1);
+    return;
+  }
+
+  EnterPanel(static_cast<int>(panel));
+  if (ui && panel != Panel::None && !(panelObject && panelObject->activeInHierarchy())) {
+    activity_ = AutoplayActivity::Waiting;
+    return;
+  }
+  switch (panel) {
+    case Panel::MainMenu:
+      HandleMainMenu(*gm);
+      break;
+    case Panel::Gameplay:
+      Play(*gm, realDt);
+      break;
+    case Panel::Complete:
+      HandleComplete(*gm, *panelObject);
+      break;
+    case Panel::Fail:
+      HandleFail(*gm, *panelObject);
+      break;
+    default:
+      activity_ = AutoplayActivity::Waiting;
+      break;
+  }
+}
+
+void Autoplay::WatchLevelEnd(GameManager* gm) {
+  if (!gm) {
+    watched_.reset();
+    lastGameover_ = false;
+    return;
+  }
+  if (watched_.get() != gm) {
+    // A new game scene: whatever it starts with was not seen ending.
+    watched_ = gm;
+    lastGameover_ = gm->isGameover;
+    EnterPanel(-1);
+    return;
+  }
+  if (gm->isGameover && !lastGameover_) {
+    // The level end sets isLevelComplete in the same step as isGameover when the level is won.
+    const bool won = gm->isLevelComplete;
+    (won ? stats_.levelsWon : stats_.levelsLost)++;
+    engine::Log::Info(std::string("Autoplay : level ") + (won ? "won" : "lost") + " (" +
+                      std::to_string(stats_.levelsWon) + " won, " + std::to_string(stats_.levelsLost) + " lost)");
+    if (onLevelFinished) onLevelFinished(won);
+  }
+  lastGameover_ = gm->isGameover;
+}
+
+bool Autoplay::HandleAd(float realDt) {
+  if (!adOverlay) return false;
+  const std::optional<sdk::FullScreenPlaceholder> ad = adOverlay->FullScreen();
+  if (!ad) {
+    if (adId_ != 0) {
+      adId_ = 0;
+      adGoneAt_ = clock_;
+    }
+    return false;
+  }
+  LiftFinger();
+  if (ad->id != adId_) {
+    adId_ = ad->id;
+    adUpFor_ = 0;
+  }
+  adUpFor_ += realDt;
+  // Watched to its end; one that stays up after that is closed by hand.
+  if (adUpFor_ >= std::max(0.0, ad->duration) + config.adGraceSeconds) {
+    if (adOverlay->PressClose()) ++stats_.adsClosed;
+    adId_ = 0;
+    adGoneAt_ = clock_;
+  }
+  return true;
+}
+
+bool Autoplay::HandlePopups() {
+  if (clock_ < nextPopupLook_) return popupSince_ >= 0;
+  nextPopupLook_ = clock_ + kPopupLookInterval;
+
+  engine::Button* button = nullptr;
+  if (auto* review = world().FindComponent<FakeReviewPanel>()) {
+    if (review->ThanksPopup && review->ThanksPopup->activeInHierarchy())
+      button = FindButtonNamed(*review->ThanksPopup, "OkButton");
+    if (!button) button = FindButtonNamed(review->gameObject(), "CloseButton");
+  }
+  if (!button)
+    if (auto* age = world().FindComponent<AgeRatingPopup>()) button = age->ageButton.get();
+  if (!button)
+    if (auto* splash = world().FindComponent<SplashPopup>())
+      if (splash->PolicyPanel && splash->PolicyPanel->activeInHierarchy())
+        button = FindButtonNamed(*splash->PolicyPanel, "AcceptButton");
+
+  if (!Usable(button)) {
+    popupSince_ = -1;
+    return false;
+  }
+  if (popupSince_ < 0) popupSince_ = clock_;
+  if (clock_ - popupSince_ >= config.panelDelay && ClickWhenReady(button)) popupSince_ = -1;
+  return true;
+}
+
+void Autoplay::HandleMainMenu(GameManager& gm) {
+  activity_ = AutoplayActivity::MainMenu;
+  // The annoying variant starts by itself.
+  if (gm.Annoying) return;
+  GameObject* start = gm._startButton.get();
+  engine::Button* button = start ? start->GetComponent<engine::Button>() : nullptr;
+  if (clock_ - panelSince_ < config.menuDelay) return;
+  ClickWhenReady(button);
+}
+
+void Autoplay::HandleComplete(GameManager&, GameObject& panel) {
+  activity_ = AutoplayActivity::CompletePanel;
+  UI_XRewardPanel* dial = panel.GetComponentInChildren<UI_XRewardPanel>();
+  engine::Button* adButton = dial ? dial->RewardBtn.get() : nullptr;
+  engine::Button* plainButton = dial ? dial->NoThanks.get() : nullptr;
+  if (clock_ - panelSince_ < config.panelDelay) return;
+
+  if (choice_ == PanelChoice::None) {
+    choseAd_ = Usable(adButton) && rng_.Chance(config.adClaimChance);
+    choice_ = PanelChoice::Chosen;
+  }
+  if (choseAd_ && choice_ == PanelChoice::Chosen) {
+    if (ClickWhenReady(adButton)) {
+      ++stats_.adClaims;
+      choice_ = PanelChoice::AdClicked;
+      adClickedAt_ = clock_;
+    }
+    return;
+  }
+  if (choseAd_) {
+    // The claim reloads the scene; still here well after the ad (or with none shown), it paid nothing.
+    const double since = std::max(adClickedAt_, adGoneAt_);
+    if (clock_ - since < config.adFallbackSeconds) return;
+    choseAd_ = false;
+  }
+  // The decline button scales in a moment after the panel opens; a person waits to see it.
+  if (!Usable(plainButton) || plainButton->transform().localScale().x < kShownScale) {
+    if (!Usable(plainButton) && ClickWhenReady(adButton)) ++stats_.adClaims;
+    return;
+  }
+  if (ClickWhenReady(plainButton)) ++stats_.plainClaims;
+}
+
+void Autoplay::HandleFail(GameManager&, GameObject& panel) {
+  activity_ = AutoplayActivity::FailPanel;
+  FailPanel* fail = panel.GetComponentInChildren<FailPanel>();
+  GameObject* skipObject = fail ? fail->skipLevelButton.get() : nullptr;
+  engine::Button* skip = skipObject ? skipObject->GetComponent<engine::Button>() : nullptr;
+  engine::Button* restart = nullptr;
+  buttonScratch_.clear();
+  panel.GetComponentsInChildren(buttonScratch_);
+  for (engine::Button* b : buttonScratch_)
+    if (b != skip && Usable(b)) {
+      restart = b;
+      break;
+    }
+  if (clock_ - panelSince_ < config.panelDelay) return;
+
+  if (choice_ == PanelChoice::None) {
+    choseAd_ = Usable(skip) && rng_.Chance(config.skipByAdChance);
+    choice_ = PanelChoice::Chosen;
+  }
+  if (choseAd_ && choice_ == PanelChoice::Chosen) {
+    if (ClickWhenReady(skip)) {
+      ++stats_.skips;
+      choice_ = PanelChoice::AdClicked;
+      adClickedAt_ = clock_;
+    } else if (!Usable(skip)) {
+      choseAd_ = false;
+    }
+    return;
+  }
+  if (choseAd_) {
+    const double since = std::max(adClickedAt_, adGoneAt_);
+    if (clock_ - since < config.adFallbackSeconds) return;
+    choseAd_ = false;
+  }
+  if (ClickWhenReady(restart)) ++stats_.restarts;
+}
+
+// ---------------------------------------------------------------- play
+
+void Autoplay::Play(GameManager& gm, float) {
+  activity_ = AutoplayActivity::Playing;
+  if (gm.isGameover) {
+    sawTargets_ = false;
+    return;
+  }
+  ThrowAndGrab* shooter = FindShooter(gm);
+  engine::Camera* camera = engine::Camera::main();
+  if (!shooter || !shooter->isActivated || !camera) {
+    sawTargets_ = false;
+    return;
+  }
+  // In the normal variant the hero halts at each checkpoint; the fight starts when it stands.
+  if (!gm.Annoying)
+    if (PlayerController* hero = gm.playerController.get())
+      if (engine::PathFollower* path = hero->movementController.get(); path && path->IsMoving()) {
+        sawTargets_ = false;
+        return;
+      }
+  if (clock_ < nextShotAt_) return;
+  // A shot during the web's cooldown keeps the touch time of the previous one and may turn into a
+  // hold at once; a shot while the web is still out or held is no shot at all.
+  if (shooter->grapplingCdTimer > 0 || shooter->isHolding || shooter->activate) return;
+
+  GatherCandidates(gm, *camera);
+  if (candidates_.empty()) {
+    sawTargets_ = false;
+    nextShotAt_ = clock_ + kLookAgain;
+    return;
+  }
+  if (!sawTargets_) {
+    sawTargets_ = true;
+    nextShotAt_ = clock_ + config.reactionDelay;
+    return;
+  }
+  RefreshBanners();
+
+  for (const Candidate& c : candidates_) {
+    const bool headOk = c.headVisible && Touchable(c.head);
+    const bool bodyOk = c.bodyVisible && Touchable(c.body);
+    if (!headOk && !bodyOk) continue;
+
+    // A quick tap that locked on leaves the lock-on set, and the next press then starts a hold
+    // without firing. A throwaway tap clears it; the game's own slow-tap makes it a one-frame hold.
+    if (shooter->isGrabable) {
+      StartGesture(GestureKind::ReArm, headOk ? c.head : c.body, headOk ? c.head : c.body);
+      ++stats_.reArms;
+      return;
+    }
+
+    Engaged& e = Engage(*c.enemy);
+    BasicMovement* body = c.enemy->movementController.get();
+    // The grabbing tutorial's enemy only takes damage once it has been grabbed.
+    const bool tutorialGrab = c.enemy->isGrabbingTutorial && body && !body->hasBeenGrabbed;
+    if (e.grabDue || tutorialGrab) {
+      if (!tutorialGrab) e.grabDue = false;
+      Vec2 propPoint{0};
+      if (!tutorialGrab && rng_.Chance(config.propChance))
+        if (FindProp(*camera, propPoint)) {
+          StartGesture(GestureKind::Grab, propPoint, DragEnd(propPoint, bodyOk, c.body));
+          ++stats_.grabs;
+          return;
+        }
+      if (bodyOk) {
+        StartGesture(GestureKind::Grab, c.body, DragEnd(c.body, false, c.body));
+        ++stats_.grabs;
+        return;
+      }
+    }
+    if (headOk) {
+      StartGesture(GestureKind::Tap, c.head, c.head);
+      ++stats_.taps;
+      return;
+    }
+  }
+  // Everything in sight lies under the interface or a banner: look again in a moment.
+  nextShotAt_ = clock_ + kLookAgain;
+}
+
+ThrowAndGrab* Autoplay::FindShooter(GameManager& gm) const {
+  if (ThrowAndGrab* s = gm.throwAndGrab.get()) return s;
+  if (PlayerController* hero = gm.playerController.get())
+    if (auto* s = hero->gameObject().GetComponent<ThrowAndGrab>()) return s;
+  return world().FindComponent<ThrowAndGrab>();
+}
+
+void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
+  candidates_.clear();
+  enemyScratch_.clear();
+  world().FindComponents(enemyScratch_);
+  const Vec2 size = ScreenSize();
+  const float margin = config.edgeMargin * std::min(size.x, size.y);
+  const Vec3 from = gm.playerController ? gm.playerController->transform().position() : camera.transform().position();
+  for (Enemy* enemy : enemyScratch_) {
+    if (!IsLivingWokenEnemy(*enemy)) continue;
+    Candidate c;
+    c.enemy = enemy;
+    const std::optional<Vec3> head = EnemyHeadPoint(*enemy);
+    const std::optional<Vec3> body = EnemyBodyPoint(*enemy);
+    if (head)
+      if (auto s = VisibleScreenPoint(camera, *head, size, margin)) c.head = *s, c.headVisible = true;
+    if (body)
+      if (auto s = VisibleScreenPoint(camera, *body, size, margin)) c.body = *s, c.bodyVisible = true;
+    if (!c.headVisible && !c.bodyVisible) continue;
+    c.distance = glm::length((head ? *head : *body) - from);
+    // Nearest first; equal distances keep the scene's order.
+    auto at = std::upper_bound(candidates_.begin(), candidates_.end(), c.distance,
+                               [](float d, const Candidate& other) { return d < other.distance; });
+    candidates_.insert(at, c);
+  }
+}
+
+Autoplay::Engaged& Autoplay::Engage(Enemy& enemy) {
+  for (Engaged& e : engaged_)
+    if (e.enemy.get() == &enemy) return e;
+  std::erase_if(engaged_, [](const Engaged& e) { return !e.enemy; });
+  const bool grab = config.grabEvery > 0 && (engagedCount_ + grabOffset_) % config.grabEvery == 0;
+  ++engagedCount_;
+  engaged_.push_back({engine::Ref<Enemy>(&enemy), grab});
+  return engaged_.back();
+}
+
+GrabbableObject* Autoplay::FindProp(const engine::Camera& camera, Vec2& screen) {
+  propScratch_.clear();
+  world().FindComponents(propScratch_);
+  const Vec2 size = ScreenSize();
+  const float margin = config.edgeMargin * std::min(size.x, size.y);
+  const Vec3 eye = camera.transform().position();
+  GrabbableObject* best = nullptr;
+  float bestDistance = 0;
+  for (GrabbableObject* prop : propScratch_) {
+    if (!prop->isActiveAndEnabled() || prop->isGrabbed || prop->isExploded) continue;
+    const Vec3 at = prop->grabbleBody ? prop->grabbleBody->worldCenterOfMass() : prop->transform().position();
+    const std::optional<Vec2> s = VisibleScreenPoint(camera, at, size, margin);
+    if (!s || !Touchable(*s)) continue;
+    const float d = glm::length(at - eye);
+    if (!best || d < bestDistance) {
+      best = prop;
+      bestDistance = d;
+      screen = *s;
+    }
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------- touches
+
+void Autoplay::StartGesture(GestureKind kind, Vec2 start, Vec2 end) {
+  engine::InputSystem* input = Input();
+  if (!input) return;
+  gesture_ = Gesture{};
+  gesture_.kind = kind;
+  gesture_.down = true;
+  gesture_.start = start;
+  gesture_.end = end;
+  gesture_.current = start;
+  input->InjectTouchDown(kFinger, start);
+}
+
+void Autoplay::AdvanceGesture(float realDt) {
+  engine::InputSystem* input = Input();
+  if (!input) {
+    gesture_ = Gesture{};
+    return;
+  }
+  Gesture& g = gesture_;
+  // The press injected in one update is latched at the start of the next frame: from then on the
+  // web counts the finger's time down.
+  ++g.frames;
+  g.heldGame += world().time().deltaTime();
+
+  if (g.kind != GestureKind::Grab) {
+    if (g.frames < std::clamp(config.tapFrames, 1, 2)) return;
+    input->InjectTouchUp(kFinger, g.current);
+    const GestureKind kind = g.kind;
+    gesture_ = Gesture{};
+    nextShotAt_ = clock_ + (kind == GestureKind::ReArm
+                                ? kReArmGap
+                                : config.shotInterval + rng_.Range(0, std::max(0.0f, config.shotJitter)));
+    return;
+  }
+
+  if (!g.dragging) {
+    if (g.heldGame < config.grabHoldSeconds) return;
+    GameManager* gm = GameManager::instance.get();
+    ThrowAndGrab* shooter = gm ? FindShooter(*gm) : nullptr;
+    const bool attached = shooter && shooter->grappledObject;
+    // The web ended the hold (it struck something it cannot hold): nothing will come.
+    const bool gaveUp = !shooter || (g.heldGame >= kHoldTouchTime + 0.05f && !shooter->isHolding);
+    if (!attached && !gaveUp && g.heldGame < config.grabHoldSeconds + config.grabAttachTimeout) return;
+    g.dragging = true;
+  }
+  if (g.atEnd) {
+    // One frame resting at the end, so the release reads the same point as the last move.
+    input->InjectTouchUp(kFinger, g.end);
+    gesture_ = Gesture{};
+    nextShotAt_ = clock_ + config.shotInterval + rng_.Range(0, std::max(0.0f, config.shotJitter));
+    return;
+  }
+  g.dragElapsed += realDt;
+  const float t = config.dragSeconds > 0 ? std::min(1.0f, g.dragElapsed / config.dragSeconds) : 1.0f;
+  g.current = g.start + (g.end - g.start) * t;
+  input->InjectTouchMove(kFinger, g.current);
+  if (t >= 1) g.atEnd = true;
+}
+
+void Autoplay::LiftFinger() {
+  if (gesture_.kind == GestureKind::None) return;
+  if (gesture_.down)
+    if (engine::InputSystem* input = Input()) input->InjectTouchUp(kFinger, gesture_.current);
+  gesture_ = Gesture{};
+  nextShotAt_ = clock_ + config.shotInterval;
+}
+
+void Autoplay::RefreshBanners() {
+  banners_.clear();
+  if (!adOverlay) return;
+  const Vec2 size = ScreenSize();
+  const float dp = config.bannerPixelsPerDp > 0 ? config.bannerPixelsPerDp : size.x / 360.0f;
+  for (const sdk::BannerPlaceholder& b : adOverlay->Banners()) {
+    if (!b.visible) continue;
+    const sdk::PixelRect r = sdk::AdOverlay::Place(b, size.x, size.y, dp);
+    banners_.push_back({{r.x, r.y}, {r.x + r.width, r.y + r.height}});
+  }
+}
+
+bool Autoplay::Touchable(Vec2 point) {
+  const Vec2 size = ScreenSize();
+  const float margin = config.edgeMargin * std::min(size.x, size.y);
+  if (point.x < margin || point.y < margin || point.x > size.x - margin || point.y > size.y - margin) return false;
+  for (const ScreenBox& b : banners_)
+    if (point.x >= b.min.x && point.x <= b.max.x && point.y >= b.min.y && point.y <= b.max.y) return false;
+  if (engine::UiSystem* ui = Ui())
+    if (ui->IsPointerOverUi(point)) return false;
+  return true;
+}
+
+Vec2 Autoplay::DragEnd(Vec2 start, bool towards, Vec2 target) {
+  const Vec2 size = ScreenSize();
+  const float margin = config.edgeMargin * std::min(size.x, size.y);
+  Vec2 end;
+  if (towards) {
+    // A prop is let go over the enemy, so it flies at it along the camera ray.
+    end = target;
+  } else {
+    const float side = rng_.Chance(0.5f) ? 1.0f : -1.0f;
+    end = Clamp(start + Vec2(side * config.dragSide * size.x, config.dragUp * size.y), size, margin);
+  }
+  // Never let go over the interface: come back towards the start until the point is clear.
+  for (int i = 0; i < 4 && !Touchable(end); ++i) end = start + (end - start) * 0.5f;
+  return Touchable(end) ? end : start;
+}
+
+// ---------------------------------------------------------------- buttons
+
+bool Autoplay::ClickWhenReady(engine::Button* button) {
+  if (!Usable(button)) return false;
+  if (lastClick_ >= 0 && clock_ - lastClick_ < config.retryDelay) return false;
+  lastClick_ = clock_;
+  ++stats_.clicks;
+  button->Click();
+  return true;
+}
+
+engine::Button* Autoplay::FindButtonNamed(GameObject& root, std::string_view name) {
+  buttonScratch_.clear();
+  root.GetComponentsInChildren(buttonScratch_);
+  for (engine::Button* b : buttonScratch_)
+    if (b->gameObject().name() == name) return b;
+  return nullptr;
+}
+
+void Autoplay::EnterPanel(int panel) {
+  if (panel == panel_) return;
+  panel_ = panel;
+  panelSince_ = clock_;
+  lastClick_ = -1;
+  choice_ = PanelChoice::None;
+  choseAd_ = false;
+  adClickedAt_ = -1;
+}
+
+engine::InputSystem* Autoplay::Input() const {
+  return world().GetSystem<engine::InputSystem>();
+}
+
+engine::UiSystem* Autoplay::Ui() const {
+  return world().GetSystem<engine::UiSystem>();
+}
+
+Vec2 Autoplay::ScreenSize() const {
+  return Vec2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+}
+
+}  // namespace app
