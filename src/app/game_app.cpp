@@ -1,12 +1,15 @@
 #include "app/game_app.h"
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/ad_overlay_view.h"
 #include "app/scenes.h"
+#include "app/services_host.h"
 #include "platform/engine/anim/animation_system.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/resources.h"
@@ -80,6 +83,11 @@ void AddEngineSystems(engine::World& world, bool headless) {
 
 int RunGame(const Options& options, const std::filesystem::path& dataDir) {
   engine::Resources::SetRoot(AssetDir());
+  if (std::vector<std::string> problems = CheckServiceOptions(options); !problems.empty()) {
+    for (const std::string& p : problems) std::fprintf(stderr, "webfling: %s\n", p.c_str());
+    std::fputs(("\n" + UsageText()).c_str(), stderr);
+    return kExitUsage;
+  }
   auto logFile = std::make_shared<engine::FileSink>((dataDir / "webfling.log").string());
   engine::LogSinkId logFileId = engine::Log::AddSink(logFile);
 
@@ -130,6 +138,9 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
       }
       input.StartRecording([recorder](const engine::InputFrame& f) { recorder->Write(f); });
     }
+
+    std::unique_ptr<ServicesHost> services = StartServices(world, options, dataDir);
+    AdOverlayView::Create(world, services->sims.env.overlay);
 
     GameSession session(world, options);
     RegisterScenes(world, session);

@@ -23,7 +23,7 @@ struct ToastMessage {
   double remaining = 0;  // seconds left on screen
 };
 
-class DesktopBridge final : public AndroidBridge {
+class DesktopBridge : public AndroidBridge {
  public:
   // Android's own toast durations.
   static constexpr double kShortToastSeconds = 2.0;

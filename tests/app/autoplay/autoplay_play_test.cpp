@@ -179,6 +179,7 @@ TEST(AutoplayPlayTest, GrabsHoldsPastTheThresholdDragsUpAndSidewaysAndFlings) {
   const Vec2 chest = fight.Screen(e.PartPosition(RagdollPart::Chest));
 
   ASSERT_TRUE(fight.RunUntil([&] { return fight.bot->stats().grabs == 1 && !fight.bot->fingerDown(); }, 4));
+  fight.scene.Frames(1);
   const std::vector<Press> presses = fight.probe->Presses();
   ASSERT_FALSE(presses.empty());
   const Press& grab = presses.front();
@@ -209,12 +210,13 @@ TEST(AutoplayPlayTest, AGrabDueWithAPropInSightFlingsThePropAtTheEnemy) {
   BotFight fight(config);
   fight.scene.AddGround();
   WebEnemy e = fight.scene.AddEnemy({0.5f, 0, 10}, 100);
-  GrabbableObject& crate = fight.scene.AddProp({-1.5f, 0.5f, 6}, false, 0.6f);
+  GrabbableObject& crate = fight.scene.AddProp({-1.5f, 0.3f, 6}, false, 0.6f);
   fight.scene.Frames(1);
   const Vec2 crateAt = fight.Screen(crate.transform().position());
   const Vec2 enemyAt = fight.Screen(e.PartPosition(RagdollPart::Chest));
 
   ASSERT_TRUE(fight.RunUntil([&] { return fight.bot->stats().grabs == 1 && !fight.bot->fingerDown(); }, 4));
+  fight.scene.Frames(1);
   const Press& grab = fight.probe->Presses().front();
   EXPECT_LT(Distance(grab.downPosition, crateAt), 2.0f);
   EXPECT_TRUE(grab.everGrabbed);

@@ -28,10 +28,11 @@ std::string ReadText(const std::filesystem::path& p) {
 struct Shipped {
   std::string file;
   LevelData data;
+  bool annoying = false;
 };
 
-Shipped Load(const std::filesystem::path& p) {
-  Shipped s{p.generic_string(), {}};
+Shipped Load(const std::filesystem::path& p, bool annoying) {
+  Shipped s{p.generic_string(), {}, annoying};
   std::vector<LevelError> errors;
   EXPECT_TRUE(ParseLevel(s.file, ReadText(p), s.data, errors)) << s.file;
   return s;
@@ -42,7 +43,7 @@ std::vector<Shipped> NormalLevels() {
   std::vector<LevelError> errors;
   EXPECT_TRUE(ParseLevelList("list.json", ReadText(kAssets / "levels" / "list.json"), names, errors));
   std::vector<Shipped> levels;
-  for (const std::string& n : names) levels.push_back(Load(kAssets / "levels" / (n + ".json")));
+  for (const std::string& n : names) levels.push_back(Load(kAssets / "levels" / (n + ".json"), false));
   return levels;
 }
 
@@ -59,7 +60,7 @@ int AuthoredAnnoyingLevels() {
 std::vector<Shipped> AnnoyingLevels() {
   std::vector<Shipped> levels;
   for (int n = 0; n < AuthoredAnnoyingLevels(); ++n)
-    levels.push_back(Load(kAssets / "AnnoyingLevels" / AnnoyingFile(n)));
+    levels.push_back(Load(kAssets / "AnnoyingLevels" / AnnoyingFile(n), true));
   return levels;
 }
 
@@ -141,11 +142,14 @@ TEST(ShippedLevels, TheFirstLevelsTeach) {
     EXPECT_LE(c.enemies.size(), 2u);
     for (const EnemyData& e : c.enemies) EXPECT_LE(e.moveSpeed, 1.0f);
   }
-  // The grabbing lesson: props to fling and a barrel among a group.
+  // The grabbing lesson: an enemy only a grab can hurt, props to fling and a barrel among a group.
   const LevelData& second = normal[1].data;
   EXPECT_TRUE(second.isTutorial);
   EXPECT_FALSE(second.cannotGrab);
-  bool barrelByGroup = false, crate = false;
+  bool grabLesson = false, barrelByGroup = false, crate = false;
+  for (const CheckpointData& c : second.checkpoints)
+    for (const EnemyData& e : c.enemies) grabLesson |= e.isGrabbingTutorial;
+  EXPECT_TRUE(grabLesson);
   for (const PropData& p : second.props) {
     crate |= p.kind == PropKind::grabbable;
     if (p.kind != PropKind::explosive) continue;
@@ -185,8 +189,11 @@ TEST(ShippedLevels, EveryCheckpointIsAFairFight) {
         // Facing the hero matters where bodies do not turn by themselves (the annoying variant).
         const engine::Vec3 forward = engine::Euler(e.pose.rotation) * engine::Forward();
         EXPECT_LE(AngleBetween(Bearing({0, 0, 0}, forward), Bearing(e.pose.position, stop)), 20.0f);
-        // A grabbing-tutorial enemy ignores every hit until grabbed: a head tap could never clear it.
-        EXPECT_FALSE(e.isGrabbingTutorial);
+        // A grabbing-tutorial enemy ignores every hit, its head too, until grabbed: it belongs in a lesson
+        // where the hero halts and the enemy stands, so the grab can take as long as it takes.
+        if (e.isGrabbingTutorial) {
+          EXPECT_TRUE(!s.annoying && d.isTutorial && e.isTutorialEnemy);
+        }
         EXPECT_GE(e.stoppingDistance, 0.8f);
         EXPECT_LE(e.stoppingDistance, 1.6f);
         if (!e.isTutorialEnemy) {
@@ -197,6 +204,11 @@ TEST(ShippedLevels, EveryCheckpointIsAFairFight) {
       // The k-th enemy to arrive leaves the player at least 3 s plus 0.6 s for each one before it.
       std::sort(arrivals.begin(), arrivals.end());
       for (std::size_t k = 0; k < arrivals.size(); ++k) EXPECT_GE(arrivals[k], 3.0f + 0.6f * k) << "arrival " << k;
+      // The chest opens as the last checkpoint starts and may bring up a full-screen ad (a few seconds on
+      // which the game runs on): that fight must not be a quick one.
+      if (d.chest && d.checkpoints.size() >= 2 && ci + 1 == d.checkpoints.size() && !arrivals.empty()) {
+        EXPECT_GE(arrivals[0], 6.0f) << "first arrival after the chest opens";
+      }
       if (c.hostage) {
         // Webs fly from the hero towards the heads: a hostage in that line of fire would be hit.
         const float hostage = Bearing(stop, c.hostage->pose.position);

@@ -1,0 +1,82 @@
+#include "app/services_host.h"
+
+#include "app/game_app.h"
+#include "platform/android/desktop_bridge.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/ui/toasts.h"
+#include "platform/sdk/services.h"
+#include "platform/sdk/sim_config.h"
+
+namespace app {
+namespace {
+
+// The desktop bridge whose toasts also appear in the game window.
+class WindowBridge final : public android::DesktopBridge {
+ public:
+  using DesktopBridge::DesktopBridge;
+  android::BridgeResult ShowToast(std::string_view message, bool isLong) override {
+    engine::Toasts::Show(message, isLong);
+    return DesktopBridge::ShowToast(message, isLong);
+  }
+};
+
+std::string SimConfigPath() { return (AssetDir() / "sim" / "services.json").string(); }
+
+// The simulation settings with the command line's overrides; `errors` gets the command line's faults.
+sdk::SimConfig ConfigFor(const Options& options, std::vector<std::string>* errors) {
+  sdk::SimConfig::LoadResult loaded = sdk::SimConfig::Load(SimConfigPath());
+  for (const std::string& e : loaded.errors) engine::Log::Error(e);
+  sdk::SimConfig config = loaded.config;
+  for (const std::string& assignment : options.sim) {
+    std::string problem = config.Apply(assignment);
+    if (!problem.empty() && errors) errors->push_back("bad value for option '--sim': " + problem);
+  }
+  if (!options.remoteConfig.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(options.remoteConfig, ec)) {
+      if (errors)
+        errors->push_back("bad value for option '--remote-config': '" + options.remoteConfig.string() +
+                          "' is not a readable file");
+    }
+    config.remoteConfigFile = options.remoteConfig.string();
+  }
+  return config;
+}
+
+}  // namespace
+
+ServicesHost::~ServicesHost() {
+  sdk::Services::Reset();
+  android::Bridge::Reset();
+}
+
+std::vector<std::string> CheckServiceOptions(const Options& options) {
+  std::vector<std::string> errors;
+  ConfigFor(options, &errors);
+  return errors;
+}
+
+std::unique_ptr<ServicesHost> StartServices(engine::World& world, const Options& options,
+                                            const std::filesystem::path& dataDir) {
+  auto host = std::make_unique<ServicesHost>();
+  sdk::SimEnvironment env;
+  env.control->Update([&](sdk::SimConfig& c) { c = ConfigFor(options, nullptr); });
+  std::string why;
+  if (!env.journal->Open(dataDir.string(), &why)) engine::Log::Error("services: no event journal: " + why);
+
+  sdk::ServiceSettings::LoadResult settings =
+      sdk::ServiceSettings::Load((AssetDir() / "config" / "services.json").string());
+  for (const std::string& e : settings.errors) engine::Log::Error(e);
+  host->settings = settings.settings;
+
+  host->sims = sdk::SimulatedServices::Create(env);
+  sdk::Services::Install(host->sims.AsServiceSet());
+  host->bridge = std::make_shared<WindowBridge>(env);
+  android::Bridge::Install(host->bridge);
+  world.AddSystem<sdk::SimOverlaySystem>(env.overlay);
+  world.AddSystem<android::DesktopBridgeSystem>(host->bridge);
+  return host;
+}
+
+}  // namespace app
