@@ -143,7 +143,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
     AdOverlayView::Create(world, services->sims.env.overlay);
 
     GameSession session(world, options);
-    RegisterScenes(world, session);
+    RegisterScenes(world, session, *services);
     world.LoadScene(options.scene);
 
     std::signal(SIGINT, OnQuitSignal);

@@ -2,6 +2,7 @@
 
 #include "app/game_scene.h"
 #include "app/prototype_scene.h"
+#include "app/splash_scene.h"
 
 #include "platform/engine/core/world.h"
 #include "platform/engine/render/camera.h"
@@ -45,9 +46,8 @@ void GameSession::LevelFinished(bool won) {
   if (options_.levels && won_ + lost_ >= *options_.levels) Finish();
 }
 
-void RegisterScenes(engine::World& world, GameSession& session) {
-  (void)session;
-  world.RegisterScene("splash", [](engine::World& w) { BuildStage(w); });
+void RegisterScenes(engine::World& world, GameSession& session, ServicesHost& services) {
+  world.RegisterScene("splash", [&session, &services](engine::World& w) { BuildSplashScene(w, session, services); });
   world.RegisterScene("game", [&session](engine::World& w) { BuildGameScene(w, session); });
   world.RegisterScene("prototype", [](engine::World& w) { BuildPrototypeScene(w); });
 }

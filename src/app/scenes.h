@@ -37,7 +37,9 @@ class GameSession {
   int exitCode_ = kExitOk;
 };
 
+struct ServicesHost;
+
 // Registers "splash" (build index 0), "game" (1) and "prototype" (2).
-void RegisterScenes(engine::World& world, GameSession& session);
+void RegisterScenes(engine::World& world, GameSession& session, ServicesHost& services);
 
 }  // namespace app

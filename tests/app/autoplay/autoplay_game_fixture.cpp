@@ -1,5 +1,6 @@
 #include "autoplay_game_fixture.h"
 
+#include "characters/basic_movement.h"
 #include "characters/humanoid_builder.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
@@ -47,8 +48,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLevels = 5;
 }  // namespace
 
-GameFixture::GameFixture(const GameOptions& o, const app::AutoplayConfig& botConfig)
-    : options(o), overlay(std::make_shared<sdk::AdOverlay>()) {
+GameFixture::GameFixture(const GameOptions& gameOptions, const app::AutoplayConfig& botConfig)
+    : options(gameOptions), overlay(std::make_shared<sdk::AdOverlay>()) {
   engine::Screen::Reset();
   engine::Prefs::DeleteAll();
   engine::AudioListener::Reset();

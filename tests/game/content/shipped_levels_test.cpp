@@ -91,6 +91,12 @@ std::pair<float, float> NearestOnPath(const std::vector<engine::Vec3>& path, int
   return {best, walked - along};  // distance off the path, path length still to walk after it
 }
 
+float PathLength(const std::vector<engine::Vec3>& path, int from) {
+  float length = 0;
+  for (std::size_t i = from; i + 1 < path.size(); ++i) length += Flat(path[i], path[i + 1]);
+  return length;
+}
+
 }  // namespace
 
 TEST(ShippedLevels, PassTheGamesOwnChecks) {
@@ -155,7 +161,8 @@ TEST(ShippedLevels, TheFirstLevelsTeach) {
     if (p.kind != PropKind::explosive) continue;
     for (const CheckpointData& c : second.checkpoints) {
       int inBlast = 0;
-      for (const EnemyData& e : c.enemies) inBlast += Flat(p.pose.position, e.pose.position) < p.explosionRadius;
+      for (const EnemyData& e : c.enemies)
+        inBlast += Flat(p.pose.position, e.pose.position) < p.explosionRadius;
       barrelByGroup |= inBlast >= 3;
     }
   }
@@ -194,6 +201,10 @@ TEST(ShippedLevels, EveryCheckpointIsAFairFight) {
         if (e.isGrabbingTutorial) {
           EXPECT_TRUE(!s.annoying && d.isTutorial && e.isTutorialEnemy);
         }
+        // The annoying variant's hero does not halt and walks on past bodies that stand still.
+        if (s.annoying) {
+          EXPECT_GE(NearestOnPath(d.path, 0, e.pose.position).first, 1.2f);
+        }
         EXPECT_GE(e.stoppingDistance, 0.8f);
         EXPECT_LE(e.stoppingDistance, 1.6f);
         if (!e.isTutorialEnemy) {
@@ -203,7 +214,8 @@ TEST(ShippedLevels, EveryCheckpointIsAFairFight) {
       }
       // The k-th enemy to arrive leaves the player at least 3 s plus 0.6 s for each one before it.
       std::sort(arrivals.begin(), arrivals.end());
-      for (std::size_t k = 0; k < arrivals.size(); ++k) EXPECT_GE(arrivals[k], 3.0f + 0.6f * k) << "arrival " << k;
+      for (std::size_t k = 0; k < arrivals.size(); ++k)
+        EXPECT_GE(arrivals[k], 3.0f + 0.6f * k) << "arrival " << k;
       // The chest opens as the last checkpoint starts and may bring up a full-screen ad (a few seconds on
       // which the game runs on): that fight must not be a quick one.
       if (d.chest && d.checkpoints.size() >= 2 && ci + 1 == d.checkpoints.size() && !arrivals.empty()) {
@@ -223,6 +235,11 @@ TEST(ShippedLevels, EveryCheckpointIsAFairFight) {
       auto [off, left] = NearestOnPath(d.path, d.stoppingWaypoints.back(), d.finish.pose.position);
       EXPECT_LE(off, d.finish.size.x / 2);
       EXPECT_GE(left, d.finish.size.z / 2 + 0.5f);
+      // A hero that does not halt reaches the finish while the last checkpoint may still be fought, and
+      // a line or a tower ends the level whatever is left standing: keep it a few seconds' walk away.
+      if (s.annoying) {
+        EXPECT_GE(PathLength(d.path, d.stoppingWaypoints.back()) - left, 20.0f);
+      }
     }
   }
 }
