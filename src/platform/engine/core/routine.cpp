@@ -87,14 +87,16 @@ Routine::Awaiter Routine::promise_type::await_transform(NextFrame) {
 Routine::Awaiter Routine::promise_type::await_transform(EndOfFrame) {
   return Suspend(*this, detail::WaitKind::EndOfFrame);
 }
-Routine::Awaiter Routine::promise_type::await_transform(WaitUntil w) {
-  if (w.condition && w.condition()) return {true};
-  condition = std::move(w.condition);
+Routine::Awaiter Routine::promise_type::await_transform(const WaitUntil& w) {
+  std::unique_ptr<std::function<bool()>> owned(w.condition);
+  if (!owned || !*owned || (*owned)()) return {true};
+  condition = std::move(owned);
   return Suspend(*this, detail::WaitKind::Until);
 }
-Routine::Awaiter Routine::promise_type::await_transform(WaitWhile w) {
-  if (!w.condition || !w.condition()) return {true};
-  condition = std::move(w.condition);
+Routine::Awaiter Routine::promise_type::await_transform(const WaitWhile& w) {
+  std::unique_ptr<std::function<bool()>> owned(w.condition);
+  if (!owned || !*owned || !(*owned)()) return {true};
+  condition = std::move(owned);
   return Suspend(*this, detail::WaitKind::While);
 }
 Routine::Awaiter Routine::promise_type::await_transform(Routine childRoutine) {

@@ -6,6 +6,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -19,11 +20,21 @@ struct WaitRealSeconds {
 };
 struct NextFrame {};
 struct EndOfFrame {};
+// The condition waits are trivially destructible on purpose: g++ 12 destroys temporaries of a
+// co_await expression twice. The routine takes ownership of the condition when it awaits it. For the
+// same reason a condition lambda that captures owning values (strings, shared pointers) must be a
+// named local, not a temporary written inside the co_await:
+//   auto ready = [name] { return Find(name); };
+//   co_await WaitUntil{ready};
 struct WaitUntil {
-  std::function<bool()> condition;
+  template <class F>
+  WaitUntil(F f) : condition(new std::function<bool()>(std::move(f))) {}
+  std::function<bool()>* condition;
 };
 struct WaitWhile {
-  std::function<bool()> condition;
+  template <class F>
+  WaitWhile(F f) : condition(new std::function<bool()>(std::move(f))) {}
+  std::function<bool()>* condition;
 };
 
 struct RoutineHandle {
@@ -52,7 +63,7 @@ class Routine {
     detail::WaitKind kind = detail::WaitKind::None;
     double until = 0;
     std::int64_t frame = 0;
-    std::function<bool()> condition;
+    std::unique_ptr<std::function<bool()>> condition;
     std::uint32_t child = 0;
     std::uint32_t id = 0;
     Component* owner = nullptr;
@@ -67,8 +78,9 @@ class Routine {
     Awaiter await_transform(WaitRealSeconds w);
     Awaiter await_transform(NextFrame);
     Awaiter await_transform(EndOfFrame);
-    Awaiter await_transform(WaitUntil w);
-    Awaiter await_transform(WaitWhile w);
+    // By reference: g++ 12 destroys a by-value awaitable argument twice when it owns heap data.
+    Awaiter await_transform(const WaitUntil& w);
+    Awaiter await_transform(const WaitWhile& w);
     Awaiter await_transform(Routine child);
     Awaiter await_transform(RoutineHandle started);
 

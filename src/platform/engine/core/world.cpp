@@ -393,8 +393,8 @@ void World::TickRoutines() {
       case detail::WaitKind::Frame: ready = true; break;
       case detail::WaitKind::GameSeconds: ready = time_.time_ + 1e-9 >= p.until; break;
       case detail::WaitKind::RealSeconds: ready = time_.unscaledTime_ + 1e-9 >= p.until; break;
-      case detail::WaitKind::Until: ready = p.condition && p.condition(); break;
-      case detail::WaitKind::While: ready = !p.condition || !p.condition(); break;
+      case detail::WaitKind::Until: ready = p.condition && (*p.condition)(); break;
+      case detail::WaitKind::While: ready = !p.condition || !(*p.condition)(); break;
       case detail::WaitKind::Child: ready = !IsRoutineRunning({p.child}); break;
       case detail::WaitKind::EndOfFrame: break;
     }

@@ -258,3 +258,28 @@ TEST(Event, CallsInOrderAndSurvivesRemovalDuringCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Conditions whose lambdas own heap data, built as named locals: each capture is freed exactly once.
+TEST(Routine, ConditionsWithOwningCapturesAreSafe) {
+  Fixture f;
+  auto counter = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = counter;
+  bool done = false;
+  auto r = [](std::shared_ptr<int> c, bool& d) -> Routine {
+    std::string label = "a label long enough to live on the heap, not in the small buffer";
+    auto reached = [c, label] { return ++*c >= 3 && !label.empty(); };
+    co_await WaitUntil{reached};
+    auto below = [c, label] { return *c < 5 && ++*c > 0 && !label.empty(); };
+    co_await WaitWhile{below};
+    d = true;
+  };
+  f.host.StartRoutine(r(counter, done));
+  counter.reset();
+  f.world.StepFrames(10, kFrame);
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
