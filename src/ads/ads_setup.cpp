@@ -1,12 +1,12 @@
 #include "ads/ads_setup.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "ads/ad_network_admob.h"
 #include "ads/ad_network_applovin.h"
 #include "ads/ads_manager.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/sdk/service_settings.h"
@@ -30,12 +30,10 @@ AdsManager& AdsSetup::Build(engine::World& world, const Options& options, std::v
 }
 
 std::string AdsSetup::ReadConfigFile(const std::string& path, std::vector<std::string>* errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = engine::Resources::ReadText(path);
+  if (!text) {
     if (errors) errors->push_back(path + ": cannot be read; the ads manager keeps its defaults");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return *text;
 }

@@ -39,6 +39,7 @@ class AdsSetup {
   static AdsManager& Build(engine::World& world, const Options& options,
                            std::vector<std::string>* errors = nullptr);
 
-  // The text of a configuration file, or empty (and an error line) when it cannot be read.
+  // The text of a configuration file under the asset root, or empty (and an error line) when it cannot
+  // be read.
   static std::string ReadConfigFile(const std::string& path, std::vector<std::string>* errors);
 };

@@ -402,6 +402,16 @@ void Autoplay::Play(GameManager& gm, float) {
     nextShotAt_ = clock_ + config.reactionDelay;
     return;
   }
+  // A body in the air or tumbling on the ground is a poor mark: a person waits for it to get up.
+  if (!candidates_.front().standing) {
+    if (limpSince_ < 0) limpSince_ = clock_;
+    if (clock_ - limpSince_ < config.limpPatience) {
+      nextShotAt_ = clock_ + kLookAgain;
+      return;
+    }
+  } else {
+    limpSince_ = -1;
+  }
   RefreshBanners();
 
   for (const Candidate& c : candidates_) {
@@ -471,10 +481,14 @@ void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
     if (body)
       if (auto s = VisibleScreenPoint(camera, *body, size, margin)) c.body = *s, c.bodyVisible = true;
     if (!c.headVisible && !c.bodyVisible) continue;
+    if (BasicMovement* b = enemy->movementController.get()) c.standing = b->IsAnimated();
     c.distance = glm::length((head ? *head : *body) - from);
-    // Nearest first; equal distances keep the scene's order.
-    auto at = std::upper_bound(candidates_.begin(), candidates_.end(), c.distance,
-                               [](float d, const Candidate& other) { return d < other.distance; });
+    // Standing enemies first: a shot at a body lying on the ground mostly locks on to the ground.
+    // Then nearest first; equal ones keep the scene's order.
+    auto at = std::upper_bound(candidates_.begin(), candidates_.end(), c, [](const Candidate& a, const Candidate& b) {
+      if (a.standing != b.standing) return a.standing;
+      return a.distance < b.distance;
+    });
     candidates_.insert(at, c);
   }
 }
@@ -612,7 +626,11 @@ Vec2 Autoplay::DragEnd(Vec2 start, bool towards, Vec2 target) {
     // A prop is let go over the enemy, so it flies at it along the camera ray.
     end = target;
   } else {
-    const float side = rng_.Chance(0.5f) ? 1.0f : -1.0f;
+    // Sideways towards the middle of the screen, so the flung body lands where it can be seen again;
+    // from near the middle either way.
+    const float offCentre = start.x - size.x * 0.5f;
+    const float side = std::abs(offCentre) > 0.15f * size.x ? (offCentre > 0 ? -1.0f : 1.0f)
+                                                             : (rng_.Chance(0.5f) ? 1.0f : -1.0f);
     end = Clamp(start + Vec2(side * config.dragSide * size.x, config.dragUp * size.y), size, margin);
   }
   // Never let go over the interface: come back towards the start until the point is clear.

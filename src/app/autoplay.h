@@ -62,6 +62,9 @@ struct AutoplayConfig {
   // Between two shots, plus up to shotJitter more.
   float shotInterval = 0.45f;
   float shotJitter = 0.2f;
+  // With only limp bodies in sight (knocked down, flung), how long the bot waits for one to get up
+  // before it shoots at them where they lie.
+  float limpPatience = 1.5f;
   // A button that was clicked but left its panel on screen is clicked again after this long.
   float retryDelay = 3.0f;
 
@@ -78,10 +81,10 @@ struct AutoplayConfig {
   float grabHoldSeconds = 0.15f;
   float grabAttachTimeout = 0.8f;
   // The drag: its length in seconds and how far it goes, in fractions of the screen's height
-  // (up) and width (to either side).
+  // (up) and width (sideways, towards the middle of the screen).
   float dragSeconds = 0.3f;
   float dragUp = 0.3f;
-  float dragSide = 0.2f;
+  float dragSide = 0.15f;
   // Points closer than this to the screen's edge (fraction of its smaller side) are not touched.
   float edgeMargin = 0.03f;
 
@@ -201,6 +204,8 @@ class Autoplay : public engine::Component {
     engine::Vec2 body{0};
     bool headVisible = false;
     bool bodyVisible = false;
+    // Held up by its animation rather than lying limp after a hit or a throw.
+    bool standing = true;
     float distance = 0;
   };
 
@@ -273,6 +278,8 @@ class Autoplay : public engine::Component {
   Gesture gesture_;
   double nextShotAt_ = 0;
   bool sawTargets_ = false;
+  // Since when the best target in sight has been a limp body (-1: a standing one is in sight).
+  double limpSince_ = -1;
   int engagedCount_ = 0;
   int grabOffset_ = 0;
   std::vector<Engaged> engaged_;

@@ -1,6 +1,10 @@
 #include "app/services_host.h"
 
+#include "ads/ads_links.h"
+#include "ads/ads_manager.h"
 #include "app/game_app.h"
+#include "game/services_wiring.h"
+#include "platform/engine/input/input.h"
 #include "platform/android/desktop_bridge.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
@@ -74,6 +78,12 @@ std::unique_ptr<ServicesHost> StartServices(engine::World& world, const Options&
   sdk::Services::Install(host->sims.AsServiceSet());
   host->bridge = std::make_shared<WindowBridge>(env);
   android::Bridge::Install(host->bridge);
+  // The game flow's and the ads layer's seams to each other and to the services.
+  WireServicesLink(host->settings.packageId);
+  AdsServicesLink::TouchCount = [] {
+    return engine::Input::touchCount() + (engine::Input::GetMouseButton(0) ? 1 : 0);
+  };
+  AdsManager::ApplicationVersion = WEBFLING_VERSION;
   world.AddSystem<sdk::SimOverlaySystem>(env.overlay);
   world.AddSystem<android::DesktopBridgeSystem>(host->bridge);
   return host;

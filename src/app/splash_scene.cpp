@@ -20,6 +20,7 @@ void BuildSplashScene(engine::World& world, GameSession& session, ServicesHost& 
   ServicesSetup::SetConfig(flow.config);
   ServicesSetup::Apply(services.settings);
   ServicesSetup::LinkSlots();
+
   ServicesSetup::RegisterTemplates(flow.config);
 
   // A camera so the splash has a background to draw on.

@@ -2,6 +2,7 @@
 // offline, the once-per-process guard and the version report.
 #include <gmock/gmock.h>
 
+#include "platform/engine/core/resources.h"
 #include "support/ads_world.h"
 
 using ::testing::Contains;
@@ -175,11 +176,15 @@ TEST_F(AdsStartupTest, DesignerValuesComeFromTheConfigurationWithOneErrorPerBadM
   EXPECT_THAT(ads->ApplyConfigJson("not json", "ads.json"),
               ElementsAre("ads.json: not a JSON object; the ads manager keeps its defaults"));
 
-  // The shipped file is clean.
+  // The shipped file is clean; a missing one is one error.
+  const std::filesystem::path root = engine::Resources::Root();
+  engine::Resources::SetRoot(WEBFLING_ASSET_DIR);
   std::vector<std::string> fileErrors;
-  const std::string text =
-      AdsSetup::ReadConfigFile(std::string(WEBFLING_ASSET_DIR) + "/" + AdsSetup::kConfigPath, &fileErrors);
-  EXPECT_THAT(fileErrors, testing::IsEmpty());
+  const std::string text = AdsSetup::ReadConfigFile(AdsSetup::kConfigPath, &fileErrors);
+  AdsSetup::ReadConfigFile("config/no_such_ads.json", &fileErrors);
+  engine::Resources::SetRoot(root);
+  EXPECT_THAT(fileErrors,
+              ElementsAre("config/no_such_ads.json: cannot be read; the ads manager keeps its defaults"));
   EXPECT_THAT(ads->ApplyConfigJson(text, AdsSetup::kConfigPath), testing::IsEmpty());
 }
 

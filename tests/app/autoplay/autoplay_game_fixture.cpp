@@ -1,6 +1,7 @@
 #include "autoplay_game_fixture.h"
 
 #include "characters/basic_movement.h"
+#include "characters/head_controller.h"
 #include "characters/humanoid_builder.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
@@ -57,6 +58,12 @@ GameFixture::GameFixture(const GameOptions& gameOptions, const app::AutoplayConf
   GameManager::RamSize = 4.0f;
   LevelManager::flag = true;
   LevelManager::_lastRandomLevel = 0;
+  // The heads' shared look lives in statics that outlive a world; an annoying-variant death leaves a
+  // look weight behind that would turn the next game's heads.
+  HeadController::_target = {0, 1.5f, 0};
+  HeadController::_lookWeight = 0;
+  HeadController::_headControllers.clear();
+  HeadController::_lookSequence = engine::Sequence{};
   savedRoot_ = engine::Resources::Root();
   // Only the levels built here: never what the working folder holds.
   engine::Resources::SetRoot("/nonexistent/webfling-autoplay-assets");
@@ -183,7 +190,8 @@ void GameFixture::BuildGame(engine::World& w) {
   hand.transform().SetLocalPosition({0.25f, 1.3f, 0.3f});
   GameObject& cam = w.CreateObject("Main Camera", &hero.transform());
   cam.SetTag("MainCamera");
-  cam.transform().SetLocalPosition({0, 1.7f, -0.6f});
+  cam.transform().SetLocalPosition({0, 2.6f, -3.5f});
+  cam.transform().SetLocalRotation(engine::Euler(10, 0, 0));
   cam.AddComponent<engine::Camera>();
   engine::PathFollower& path = hero.AddComponent<engine::PathFollower>();
   path.speed = 4;

@@ -8,6 +8,8 @@
 #include "game/game_manager.h"
 #include "game/level_info.h"
 #include "game/level_manager.h"
+#include "platform/engine/input/input_recording.h"
+#include "platform/engine/input/input_system.h"
 #include "platform/engine/store/prefs.h"
 #include "platform/sdk/ad_overlay.h"
 #include "ui/ui_manager.h"
@@ -156,19 +158,32 @@ TEST(AutoplayGameTest, TheAnnoyingVariantNeedsNoTapsBetweenLevels) {
 }
 
 TEST(AutoplayGameTest, TheSameSeedPlaysTheSameGame) {
+  struct Run {
+    std::vector<engine::InputFrame> input;  // every frame that carried a touch
+    std::vector<int> figures;
+  };
   auto run = [](std::uint64_t seed) {
     app::AutoplayConfig config = BotConfig(0.5f);
     config.seed = seed;
-    config.grabEvery = 3;
+    config.grabEvery = 2;
     GameOptions options;
-    options.enemies = {3};
+    options.enemies = {2, 1};
     GameFixture g(options, config);
-    g.Seconds(14);
+    Run r;
+    g.world.GetSystem<engine::InputSystem>()->StartRecording([&r](const engine::InputFrame& f) {
+      if (!f.events.empty()) r.input.push_back(f);
+    });
+    g.Seconds(25);
     const app::AutoplayStats& s = g.bot->stats();
-    return std::vector<int>{s.taps, s.grabs, s.reArms, s.clicks, s.adClaims, s.plainClaims, s.levelsWon,
-                            s.levelsLost, Coins(), static_cast<int>(g.world.time().frameCount())};
+    r.figures = {s.taps, s.grabs, s.reArms, s.clicks, s.adClaims, s.plainClaims, s.levelsWon, s.levelsLost, Coins()};
+    return r;
   };
-  EXPECT_EQ(run(11), run(11));
+  const Run a = run(11);
+  const Run b = run(11);
+  ASSERT_FALSE(a.input.empty());
+  EXPECT_GT(a.figures[1], 0);  // grabbed as well as tapped
+  EXPECT_EQ(a.input, b.input);
+  EXPECT_EQ(a.figures, b.figures);
 }
 
 }  // namespace
