@@ -17,6 +17,7 @@
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/screen.h"
+#include "platform/engine/store/prefs.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/ui_system.h"
 #include "platform/sdk/ad_overlay.h"
@@ -101,7 +102,8 @@ int BotRandom::Below(int n) {
   return static_cast<int>(Next() % static_cast<std::uint64_t>(n));
 }
 
-std::optional<Vec2> VisibleScreenPoint(const engine::Camera& camera, Vec3 world, Vec2 screenSize, float margin) {
+std::optional<Vec2> VisibleScreenPoint(const engine::Camera& camera, Vec3 world, Vec2 screenSize,
+                                       float margin) {
   const Vec3 s = camera.WorldToScreenPoint(world);
   if (!(s.z > camera.nearClipPlane)) return std::nullopt;
   if (s.x < margin || s.y < margin || s.x > screenSize.x - margin || s.y > screenSize.y - margin)
@@ -121,7 +123,8 @@ std::optional<Vec3> EnemyBodyPoint(const Enemy& enemy) {
   const Transform& root = enemy.transform();
   // The trunk: a press on the legs or the feet would as often lock on to the ground.
   for (engine::RagdollPart p : {engine::RagdollPart::Chest, engine::RagdollPart::Hips})
-    if (GrabbableRagdollPart* part = FindPart(root, false, engine::RagdollPartName(p))) return PartPoint(*part);
+    if (GrabbableRagdollPart* part = FindPart(root, false, engine::RagdollPartName(p)))
+      return PartPoint(*part);
   if (BasicMovement* body = enemy.movementController.get()) return body->CenterPosition() + Vec3(0, 1.0f, 0);
   return root.position() + Vec3(0, 1.0f, 0);
 }
@@ -220,15 +223,21 @@ void Autoplay::WatchLevelEnd(GameManager* gm) {
     // A new game scene: whatever it starts with was not seen ending.
     watched_ = gm;
     lastGameover_ = gm->isGameover;
+    levelIndexAtStart_ = engine::Prefs::GetInt(kCurrentLevelIndexKey, 1);
     EnterPanel(-1);
     return;
   }
+  if (!gm->isGameover && lastGameover_) levelIndexAtStart_ = engine::Prefs::GetInt(kCurrentLevelIndexKey, 1);
   if (gm->isGameover && !lastGameover_) {
-    // The level end sets isLevelComplete in the same step as isGameover when the level is won.
-    const bool won = gm->isLevelComplete;
+    // A won level sets isLevelComplete and advances the stored level number in the same step as
+    // isGameover. isLevelComplete alone can be left over: the last checkpoint found empty sets it a
+    // few seconds before the win, and a blow or a hit hostage in between loses the level after all.
+    const bool won =
+        gm->isLevelComplete && engine::Prefs::GetInt(kCurrentLevelIndexKey, 1) > levelIndexAtStart_;
     (won ? stats_.levelsWon : stats_.levelsLost)++;
     engine::Log::Info(std::string("Autoplay : level ") + (won ? "won" : "lost") + " (" +
-                      std::to_string(stats_.levelsWon) + " won, " + std::to_string(stats_.levelsLost) + " lost)");
+                      std::to_string(stats_.levelsWon) + " won, " + std::to_string(stats_.levelsLost) +
+                      " lost)");
     if (onLevelFinished) onLevelFinished(won);
   }
   lastGameover_ = gm->isGameover;
@@ -469,7 +478,8 @@ void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
   world().FindComponents(enemyScratch_);
   const Vec2 size = ScreenSize();
   const float margin = config.edgeMargin * std::min(size.x, size.y);
-  const Vec3 from = gm.playerController ? gm.playerController->transform().position() : camera.transform().position();
+  const Vec3 from =
+      gm.playerController ? gm.playerController->transform().position() : camera.transform().position();
   for (Enemy* enemy : enemyScratch_) {
     if (!IsLivingWokenEnemy(*enemy)) continue;
     Candidate c;
@@ -485,10 +495,11 @@ void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
     c.distance = glm::length((head ? *head : *body) - from);
     // Standing enemies first: a shot at a body lying on the ground mostly locks on to the ground.
     // Then nearest first; equal ones keep the scene's order.
-    auto at = std::upper_bound(candidates_.begin(), candidates_.end(), c, [](const Candidate& a, const Candidate& b) {
-      if (a.standing != b.standing) return a.standing;
-      return a.distance < b.distance;
-    });
+    auto at = std::upper_bound(candidates_.begin(), candidates_.end(), c,
+                               [](const Candidate& a, const Candidate& b) {
+                                 if (a.standing != b.standing) return a.standing;
+                                 return a.distance < b.distance;
+                               });
     candidates_.insert(at, c);
   }
 }
@@ -610,7 +621,8 @@ void Autoplay::RefreshBanners() {
 bool Autoplay::Touchable(Vec2 point) {
   const Vec2 size = ScreenSize();
   const float margin = config.edgeMargin * std::min(size.x, size.y);
-  if (point.x < margin || point.y < margin || point.x > size.x - margin || point.y > size.y - margin) return false;
+  if (point.x < margin || point.y < margin || point.x > size.x - margin || point.y > size.y - margin)
+    return false;
   for (const ScreenBox& b : banners_)
     if (point.x >= b.min.x && point.x <= b.max.x && point.y >= b.min.y && point.y <= b.max.y) return false;
   if (engine::UiSystem* ui = Ui())
@@ -630,7 +642,7 @@ Vec2 Autoplay::DragEnd(Vec2 start, bool towards, Vec2 target) {
     // from near the middle either way.
     const float offCentre = start.x - size.x * 0.5f;
     const float side = std::abs(offCentre) > 0.15f * size.x ? (offCentre > 0 ? -1.0f : 1.0f)
-                                                             : (rng_.Chance(0.5f) ? 1.0f : -1.0f);
+                                                            : (rng_.Chance(0.5f) ? 1.0f : -1.0f);
     end = Clamp(start + Vec2(side * config.dragSide * size.x, config.dragUp * size.y), size, margin);
   }
   // Never let go over the interface: come back towards the start until the point is clear.

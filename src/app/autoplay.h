@@ -103,8 +103,8 @@ struct AutoplayConfig {
 };
 
 enum class AutoplayActivity : std::uint8_t {
-  Waiting,        // no game scene, or between states
-  Popup,          // dismissing a start-up or rating popup
+  Waiting,  // no game scene, or between states
+  Popup,    // dismissing a start-up or rating popup
   MainMenu,
   Playing,
   CompletePanel,
@@ -113,10 +113,10 @@ enum class AutoplayActivity : std::uint8_t {
 };
 
 struct AutoplayStats {
-  int taps = 0;     // shots at heads
-  int grabs = 0;    // press-hold-drag-release gestures
-  int reArms = 0;   // quick taps that end a lock-on left over from the previous shot (they fire nothing)
-  int clicks = 0;   // interface buttons clicked
+  int taps = 0;    // shots at heads
+  int grabs = 0;   // press-hold-drag-release gestures
+  int reArms = 0;  // quick taps that end a lock-on left over from the previous shot (they fire nothing)
+  int clicks = 0;  // interface buttons clicked
   int adClaims = 0;
   int plainClaims = 0;
   int restarts = 0;
@@ -163,7 +163,8 @@ class Autoplay : public engine::Component {
   AutoplayConfig config;
   // The simulated ads' overlay; without it the bot cannot see full-screen ads and only waits.
   std::shared_ptr<sdk::AdOverlay> adOverlay;
-  // Every finished level, once, when the game manager's level end starts.
+  // Every finished level, once, when the game manager's level end starts (won: the level end set
+  // isLevelComplete and advanced the stored level number).
   std::function<void(bool won)> onLevelFinished;
 
   AutoplayActivity activity() const { return activity_; }
@@ -183,9 +184,9 @@ class Autoplay : public engine::Component {
   struct Gesture {
     GestureKind kind = GestureKind::None;
     bool down = false;
-    int frames = 0;          // updates since the press was injected
-    float heldGame = 0;      // game seconds since the press was latched
-    float dragElapsed = 0;   // real seconds of the drag so far
+    int frames = 0;         // updates since the press was injected
+    float heldGame = 0;     // game seconds since the press was latched
+    float dragElapsed = 0;  // real seconds of the drag so far
     bool dragging = false;
     engine::Vec2 start{0};
     engine::Vec2 end{0};
@@ -255,6 +256,8 @@ class Autoplay : public engine::Component {
   // Level end watch.
   engine::Ref<GameManager> watched_;
   bool lastGameover_ = false;
+  // The stored one-based level number when the level now played began.
+  int levelIndexAtStart_ = 1;
 
   // The panel now handled and what was chosen on it.
   int panel_ = -1;

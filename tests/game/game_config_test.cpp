@@ -1,3 +1,4 @@
+#include <filesystem>
 // Designer values of the game flow: the shipped file, defaults, and bad values named and skipped.
 #include "game/game_config.h"
 
@@ -17,7 +18,11 @@ TEST(GameConfig, ShippedFileLoadsAndAppliesToTheManagers) {
   GameConfig c = GameConfig::Load();
   engine::Resources::SetRoot(oldRoot);
   EXPECT_EQ(log.sink().CountLevel(engine::LogLevel::Error), 0);
-  EXPECT_EQ(c.annoyingLevels, 3);
+  // The authored count matches the shipped annoying-variant files.
+  int shipped = 0;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(WEBFLING_ASSET_DIR) / "AnnoyingLevels"))
+    shipped += e.path().extension() == ".json";
+  EXPECT_EQ(c.annoyingLevels, shipped);
 
   engine::World world;
   engine::GameObject& o = world.CreateObject("Managers");
@@ -27,7 +32,7 @@ TEST(GameConfig, ShippedFileLoadsAndAppliesToTheManagers) {
   ApplyGameConfig(c, &gm, &lm);
   EXPECT_TRUE(gm.Annoying);
   EXPECT_TRUE(lm._annoying);  // the variant flags are set alike
-  EXPECT_EQ(lm._annoyingLevels, 3);
+  EXPECT_EQ(lm._annoyingLevels, c.annoyingLevels);
   EXPECT_FLOAT_EQ(gm.winDelay, c.winDelay);
   EXPECT_EQ(gm.RestartScene, "Game");
 }

@@ -216,7 +216,8 @@ void GameFixture::BuildGame(engine::World& w) {
   levels._annoying = options.annoying;
   levels._annoyingLevels = kLevels;
   if (!options.annoying)
-    for (int i = 0; i < kLevels; ++i) levels.Levels.push_back(BuildLevelTemplate(Level(), "Level " + std::to_string(i)));
+    for (int i = 0; i < kLevels; ++i)
+      levels.Levels.push_back(BuildLevelTemplate(Level(), "Level " + std::to_string(i)));
   GameManager& gm = managers.AddComponent<GameManager>();
   gm.Annoying = options.annoying;
   gm.levelManager = &levels;

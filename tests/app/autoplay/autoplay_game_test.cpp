@@ -175,7 +175,8 @@ TEST(AutoplayGameTest, TheSameSeedPlaysTheSameGame) {
     });
     g.Seconds(25);
     const app::AutoplayStats& s = g.bot->stats();
-    r.figures = {s.taps, s.grabs, s.reArms, s.clicks, s.adClaims, s.plainClaims, s.levelsWon, s.levelsLost, Coins()};
+    r.figures = {s.taps,        s.grabs,     s.reArms,     s.clicks, s.adClaims,
+                 s.plainClaims, s.levelsWon, s.levelsLost, Coins()};
     return r;
   };
   const Run a = run(11);

@@ -1,13 +1,12 @@
 // The bot in a fight: the web's own scene (real physics, input and web shooter, ragdoll enemies) with
 // the interface module on top, the bot on its own object and a probe watching the pointer.
-#include "app/autoplay.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "autoplay_probe.h"
 #include "characters/basic_movement.h"
 #include "characters/enemy.h"
@@ -16,6 +15,7 @@
 #include "platform/engine/core/transform.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/screen.h"
+#include "platform/engine/store/prefs.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/ui_rect.h"
@@ -157,7 +157,8 @@ TEST(AutoplayPlayTest, NeverTouchesTheInterfaceAndWaitsWhileEverythingIsUnderIt)
   for (const Press& p : fight.probe->Presses()) EXPECT_FALSE(fight.ui->IsPointerOverUi(p.downPosition));
 
   // Now the nearer one's head and body are both covered, so there is nothing to touch.
-  engine::GameObject& bodyCover = fight.Cover(fight.Screen(near.PartPosition(RagdollPart::Hips)), Vec2(400, 900));
+  engine::GameObject& bodyCover =
+      fight.Cover(fight.Screen(near.PartPosition(RagdollPart::Hips)), Vec2(400, 900));
   const std::size_t pressed = fight.probe->Presses().size();
   fight.scene.Seconds(2);
   EXPECT_EQ(fight.probe->Presses().size(), pressed);
@@ -254,7 +255,8 @@ TEST(AutoplayPlayTest, EveryNthEnemyIsGrabbedFromASeededOffset) {
     for (int i = 0; i < 4; ++i) enemies.push_back(fight.scene.AddEnemy({-1.5f + i, 0, 7.0f + 2.5f * i}, 100));
     // The enemies are engaged nearest first, one at a time: the grabbed one is the offset's.
     const int expected = (4 - firstGrabbed(seed)) % 4;
-    ASSERT_TRUE(fight.RunUntil([&] { return fight.bot->stats().grabs == 1 && !fight.bot->fingerDown(); }, 12));
+    ASSERT_TRUE(
+        fight.RunUntil([&] { return fight.bot->stats().grabs == 1 && !fight.bot->fingerDown(); }, 12));
     EXPECT_TRUE(enemies[static_cast<std::size_t>(expected)].body->hasBeenGrabbed);
     for (int i = 0; i < expected; ++i) EXPECT_TRUE(enemies[static_cast<std::size_t>(i)].body->isDead) << i;
   }
@@ -280,7 +282,8 @@ TEST(AutoplayPlayTest, TheSameSeedPlaysTheSameTouches) {
                  const std::vector<autoplay_test::FrameRecord>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-      if (a[i].frame != b[i].frame || a[i].down != b[i].down || a[i].up != b[i].up || a[i].position != b[i].position)
+      if (a[i].frame != b[i].frame || a[i].down != b[i].down || a[i].up != b[i].up ||
+          a[i].position != b[i].position)
         return false;
     return true;
   };
@@ -330,23 +333,45 @@ TEST(AutoplayPlayTest, ALevelEndLiftsTheFingerInTheMiddleOfAGrab) {
 }
 
 TEST(AutoplayPlayTest, CountsEachLevelEndOnceFromTheGameManagersFlags) {
+  engine::Prefs::DeleteAll();
   BotFight fight(QuickConfig());
   GameManager& gm = *fight.scene.gameManager;
   fight.scene.Frames(2);
   EXPECT_TRUE(fight.finished.empty());
+  // What the game manager's level end does for a win.
+  auto win = [&] {
+    gm.isGameover = true;
+    gm.isLevelComplete = true;
+    engine::Prefs::SetInt(kCurrentLevelIndexKey, engine::Prefs::GetInt(kCurrentLevelIndexKey, 1) + 1);
+  };
+  // The annoying variant clears the flags for its next level in the same scene.
+  auto nextLevel = [&] {
+    gm.isGameover = false;
+    gm.isLevelComplete = false;
+    fight.scene.Frames(2);
+  };
 
-  gm.isGameover = true;
-  gm.isLevelComplete = true;
+  win();
   fight.scene.Frames(5);
   EXPECT_EQ(fight.finished, std::vector<bool>{true});
 
-  // The annoying variant clears the flags for its next level in the same scene.
-  gm.isGameover = false;
-  gm.isLevelComplete = false;
-  fight.scene.Frames(2);
+  nextLevel();
   gm.isGameover = true;
   fight.scene.Frames(2);
   EXPECT_EQ(fight.finished, (std::vector<bool>{true, false}));
+
+  // The last checkpoint found empty sets isLevelComplete ahead of the win; a loss in between is a loss.
+  nextLevel();
+  gm.isLevelComplete = true;
+  fight.scene.Frames(2);
+  gm.isGameover = true;
+  fight.scene.Frames(2);
+  EXPECT_EQ(fight.finished, (std::vector<bool>{true, false, false}));
+
+  nextLevel();
+  win();
+  fight.scene.Frames(2);
+  EXPECT_EQ(fight.finished, (std::vector<bool>{true, false, false, true}));
 
   // A new scene's game manager that starts with its level over was not seen ending.
   engine::GameObject& holder = fight.scene.world.CreateObject("Next");
@@ -355,10 +380,11 @@ TEST(AutoplayPlayTest, CountsEachLevelEndOnceFromTheGameManagersFlags) {
   next.isGameover = true;
   GameManager::instance = &next;
   fight.scene.Frames(2);
-  EXPECT_EQ(fight.finished.size(), 2u);
-  EXPECT_EQ(fight.bot->stats().levelsWon, 1);
-  EXPECT_EQ(fight.bot->stats().levelsLost, 1);
+  EXPECT_EQ(fight.finished.size(), 4u);
+  EXPECT_EQ(fight.bot->stats().levelsWon, 2);
+  EXPECT_EQ(fight.bot->stats().levelsLost, 2);
   GameManager::instance = &gm;
+  engine::Prefs::DeleteAll();
 }
 
 }  // namespace
