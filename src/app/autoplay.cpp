@@ -111,7 +111,7 @@ std::optional<Vec2> VisibleScreenPoint(const engine::Camera& camera, Vec3 world,
   return Vec2(s.x, s.y);
 }
 
-std::optional<Vec3> EnemyHeadPoint(const Enemy& enemy) {
+Vec3 EnemyHeadPoint(const Enemy& enemy) {
   const Transform& root = enemy.transform();
   if (GrabbableRagdollPart* head = FindPart(root, true, {})) return PartPoint(*head);
   if (const Transform* head = FindNamed(root, "Head")) return head->position();
@@ -119,7 +119,7 @@ std::optional<Vec3> EnemyHeadPoint(const Enemy& enemy) {
   return root.position() + Vec3(0, 1.6f, 0);
 }
 
-std::optional<Vec3> EnemyBodyPoint(const Enemy& enemy) {
+Vec3 EnemyBodyPoint(const Enemy& enemy) {
   const Transform& root = enemy.transform();
   // The trunk: a press on the legs or the feet would as often lock on to the ground.
   for (engine::RagdollPart p : {engine::RagdollPart::Chest, engine::RagdollPart::Hips})
@@ -146,7 +146,6 @@ void Autoplay::OnCreate() {
   enemyScratch_.reserve(64);
   propScratch_.reserve(32);
   buttonScratch_.reserve(32);
-  banners_.reserve(8);
 }
 
 void Autoplay::OnDisable() {
@@ -199,13 +198,13 @@ void Autoplay::OnUpdate() {
       HandleMainMenu(*gm);
       break;
     case Panel::Gameplay:
-      Play(*gm, realDt);
+      Play(*gm);
       break;
     case Panel::Complete:
-      HandleComplete(*gm, *panelObject);
+      HandleComplete(*panelObject);
       break;
     case Panel::Fail:
-      HandleFail(*gm, *panelObject);
+      HandleFail(*panelObject);
       break;
     default:
       activity_ = AutoplayActivity::Waiting;
@@ -304,7 +303,7 @@ void Autoplay::HandleMainMenu(GameManager& gm) {
   ClickWhenReady(button);
 }
 
-void Autoplay::HandleComplete(GameManager&, GameObject& panel) {
+void Autoplay::HandleComplete(GameObject& panel) {
   activity_ = AutoplayActivity::CompletePanel;
   UI_XRewardPanel* dial = panel.GetComponentInChildren<UI_XRewardPanel>();
   engine::Button* adButton = dial ? dial->RewardBtn.get() : nullptr;
@@ -337,7 +336,7 @@ void Autoplay::HandleComplete(GameManager&, GameObject& panel) {
   if (ClickWhenReady(plainButton)) ++stats_.plainClaims;
 }
 
-void Autoplay::HandleFail(GameManager&, GameObject& panel) {
+void Autoplay::HandleFail(GameObject& panel) {
   activity_ = AutoplayActivity::FailPanel;
   FailPanel* fail = panel.GetComponentInChildren<FailPanel>();
   GameObject* skipObject = fail ? fail->skipLevelButton.get() : nullptr;
@@ -376,7 +375,7 @@ void Autoplay::HandleFail(GameManager&, GameObject& panel) {
 
 // ---------------------------------------------------------------- play
 
-void Autoplay::Play(GameManager& gm, float) {
+void Autoplay::Play(GameManager& gm) {
   activity_ = AutoplayActivity::Playing;
   if (gm.isGameover) {
     sawTargets_ = false;
@@ -396,9 +395,10 @@ void Autoplay::Play(GameManager& gm, float) {
         return;
       }
   if (clock_ < nextShotAt_) return;
-  // A shot during the web's cooldown keeps the touch time of the previous one and may turn into a
-  // hold at once; a shot while the web is still out or held is no shot at all.
-  if (shooter->grapplingCdTimer > 0 || shooter->isHolding || shooter->activate) return;
+  // The last web is seen to land first: a press while it still flies could turn into a hold just
+  // as it strikes. A shot during the web's cooldown keeps the touch time of the previous one and may
+  // turn into a hold at once; a shot while the web is held is no shot at all.
+  if (shooter->grappling || shooter->grapplingCdTimer > 0 || shooter->isHolding || shooter->activate) return;
 
   GatherCandidates(gm, *camera);
   if (candidates_.empty()) {
@@ -421,7 +421,6 @@ void Autoplay::Play(GameManager& gm, float) {
   } else {
     limpSince_ = -1;
   }
-  RefreshBanners();
 
   for (const Candidate& c : candidates_) {
     const bool headOk = c.headVisible && Touchable(c.head);
@@ -461,7 +460,7 @@ void Autoplay::Play(GameManager& gm, float) {
       return;
     }
   }
-  // Everything in sight lies under the interface or a banner: look again in a moment.
+  // Everything in sight lies under the interface: look again in a moment.
   nextShotAt_ = clock_ + kLookAgain;
 }
 
@@ -484,15 +483,13 @@ void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
     if (!IsLivingWokenEnemy(*enemy)) continue;
     Candidate c;
     c.enemy = enemy;
-    const std::optional<Vec3> head = EnemyHeadPoint(*enemy);
-    const std::optional<Vec3> body = EnemyBodyPoint(*enemy);
-    if (head)
-      if (auto s = VisibleScreenPoint(camera, *head, size, margin)) c.head = *s, c.headVisible = true;
-    if (body)
-      if (auto s = VisibleScreenPoint(camera, *body, size, margin)) c.body = *s, c.bodyVisible = true;
+    const Vec3 head = EnemyHeadPoint(*enemy);
+    const Vec3 body = EnemyBodyPoint(*enemy);
+    if (auto s = VisibleScreenPoint(camera, head, size, margin)) c.head = *s, c.headVisible = true;
+    if (auto s = VisibleScreenPoint(camera, body, size, margin)) c.body = *s, c.bodyVisible = true;
     if (!c.headVisible && !c.bodyVisible) continue;
     if (BasicMovement* b = enemy->movementController.get()) c.standing = b->IsAnimated();
-    c.distance = glm::length((head ? *head : *body) - from);
+    c.distance = glm::length(head - from);
     // Standing enemies first: a shot at a body lying on the ground mostly locks on to the ground.
     // Then nearest first; equal ones keep the scene's order.
     auto at = std::upper_bound(candidates_.begin(), candidates_.end(), c,
@@ -606,25 +603,11 @@ void Autoplay::LiftFinger() {
   nextShotAt_ = clock_ + config.shotInterval;
 }
 
-void Autoplay::RefreshBanners() {
-  banners_.clear();
-  if (!adOverlay) return;
-  const Vec2 size = ScreenSize();
-  const float dp = config.bannerPixelsPerDp > 0 ? config.bannerPixelsPerDp : size.x / 360.0f;
-  for (const sdk::BannerPlaceholder& b : adOverlay->Banners()) {
-    if (!b.visible) continue;
-    const sdk::PixelRect r = sdk::AdOverlay::Place(b, size.x, size.y, dp);
-    banners_.push_back({{r.x, r.y}, {r.x + r.width, r.y + r.height}});
-  }
-}
-
 bool Autoplay::Touchable(Vec2 point) {
   const Vec2 size = ScreenSize();
   const float margin = config.edgeMargin * std::min(size.x, size.y);
   if (point.x < margin || point.y < margin || point.x > size.x - margin || point.y > size.y - margin)
     return false;
-  for (const ScreenBox& b : banners_)
-    if (point.x >= b.min.x && point.x <= b.max.x && point.y >= b.min.y && point.y <= b.max.y) return false;
   if (engine::UiSystem* ui = Ui())
     if (ui->IsPointerOverUi(point)) return false;
   return true;

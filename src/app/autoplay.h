@@ -98,8 +98,6 @@ struct AutoplayConfig {
   // No reward this long after choosing an ad (none shown, or it closed without paying): the bot
   // takes the other button.
   float adFallbackSeconds = 4.0f;
-  // Size of a dp on screen for the simulated banners (0: the screen's width / 360).
-  float bannerPixelsPerDp = 0;
 };
 
 enum class AutoplayActivity : std::uint8_t {
@@ -148,10 +146,10 @@ std::optional<engine::Vec2> VisibleScreenPoint(const engine::Camera& camera, eng
                                                engine::Vec2 screenSize, float margin);
 
 // The point an enemy's head is aimed at: its head part's body, else a child named "Head", else its
-// aim point, else above its root. Nothing for a missing enemy.
-std::optional<engine::Vec3> EnemyHeadPoint(const Enemy& enemy);
-// The point an enemy's body is grabbed at: the body's hips.
-std::optional<engine::Vec3> EnemyBodyPoint(const Enemy& enemy);
+// aim point, else above its root.
+engine::Vec3 EnemyHeadPoint(const Enemy& enemy);
+// The point an enemy's body is grabbed at: its chest part, else its hips, else a metre above its feet.
+engine::Vec3 EnemyBodyPoint(const Enemy& enemy);
 // Alive and woken: its checkpoint has started and it has not died.
 bool IsLivingWokenEnemy(const Enemy& enemy);
 
@@ -210,19 +208,14 @@ class Autoplay : public engine::Component {
     float distance = 0;
   };
 
-  struct ScreenBox {
-    engine::Vec2 min{0};
-    engine::Vec2 max{0};
-  };
-
   // ---- the frame ----
   void WatchLevelEnd(GameManager* gm);
   bool HandleAd(float realDt);
   bool HandlePopups();
   void HandleMainMenu(GameManager& gm);
-  void HandleComplete(GameManager& gm, engine::GameObject& panel);
-  void HandleFail(GameManager& gm, engine::GameObject& panel);
-  void Play(GameManager& gm, float realDt);
+  void HandleComplete(engine::GameObject& panel);
+  void HandleFail(engine::GameObject& panel);
+  void Play(GameManager& gm);
 
   // ---- touches ----
   void AdvanceGesture(float realDt);
@@ -230,8 +223,6 @@ class Autoplay : public engine::Component {
   void LiftFinger();
   bool Touchable(engine::Vec2 point);
   engine::Vec2 DragEnd(engine::Vec2 start, bool towards, engine::Vec2 target);
-
-  void RefreshBanners();
 
   // ---- play ----
   ThrowAndGrab* FindShooter(GameManager& gm) const;
@@ -290,7 +281,6 @@ class Autoplay : public engine::Component {
   std::vector<Enemy*> enemyScratch_;
   std::vector<GrabbableObject*> propScratch_;
   std::vector<engine::Button*> buttonScratch_;
-  std::vector<ScreenBox> banners_;
 };
 
 }  // namespace app

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -76,6 +78,46 @@ TEST(Executable, BadFlagsAreUsageErrors) {
     EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("Usage:"), std::string::npos) << args;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Executable, PrototypeSceneRunsHeadless) {
+  auto dir = TempDir("prototype");
+  RunResult r = Exec("--scene prototype --headless --frames 300 --data-dir '" + dir.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(Executable, ValidateLevelsPassesShippedAndNamesABrokenField) {
+  RunResult ok = Exec("--validate-levels");
+  EXPECT_EQ(ok.status, 0) << ok.output;
+
+  // A copy of the shipped levels with one field broken.
+  auto dir = TempDir("levels");
+  std::filesystem::copy(std::filesystem::path(WEBFLING_ASSET_DIR) / "levels", dir / "levels",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(std::filesystem::path(WEBFLING_ASSET_DIR) / "AnnoyingLevels", dir / "AnnoyingLevels",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(dir / "config");
+  std::filesystem::copy(std::filesystem::path(WEBFLING_ASSET_DIR) / "config" / "game.json", dir / "config");
+  const auto file = dir / "levels" / "01.json";
+  std::string text;
+  {
+    std::ifstream in(file);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string from = "\"health\":";
+  auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), "\"health\": -5, \"ignored\":");
+  std::ofstream(file) << text;
+
+  RunResult bad = Exec("--validate-levels '" + dir.string() + "'");
+  EXPECT_NE(bad.status, 0) << bad.output;
+  EXPECT_NE(bad.output.find("01.json: checkpoints["), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("health"), std::string::npos) << bad.output;
 }
 
 }  // namespace

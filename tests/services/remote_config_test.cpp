@@ -156,3 +156,15 @@ TEST_F(RemoteConfigTest, UnavailableDependenciesStopEverythingSilently) {
   EXPECT_THAT(Journal("remote_config"), IsEmpty());
   EXPECT_EQ(PluginLines(), std::vector<std::string>{"Initializing Firebase..."});
 }
+
+TEST_F(RemoteConfigTest, TheAdvertisingLayerReachesTheServicesThroughItsSlots) {
+  ServicesSetup::LinkSlots();
+  ASSERT_TRUE(AdsServicesLink::GetRemoteValueString && AdsServicesLink::ReportCustomEvent &&
+              AdsServicesLink::ShowToast);
+  EXPECT_EQ(AdsServicesLink::GetRemoteValueString("AdTimer", "{}"), "{}");
+  EXPECT_EQ(engine::Prefs::GetString("Remote_AdTimer", "none"), "{}");
+  AdsServicesLink::ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", "Default"});
+  EXPECT_THAT(MetricaEvents("Extras"), testing::ElementsAre(R"({"AdTimer_Value":"Default"})"));
+  AdsServicesLink::ShowToast("Logs Enabled", false);
+  EXPECT_THAT(Toasts(), testing::ElementsAre("Logs Enabled"));
+}

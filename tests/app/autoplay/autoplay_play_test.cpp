@@ -20,6 +20,8 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/ui/ui_system.h"
+#include "services/services_flow_config.h"
+#include "services/services_panels.h"
 #include "support/web_fixture.h"
 #include "web/grabbable_object.h"
 #include "web/grabbable_ragdoll_part.h"
@@ -291,6 +293,23 @@ TEST(AutoplayPlayTest, TheSameSeedPlaysTheSameTouches) {
   ASSERT_FALSE(first.empty());
   EXPECT_TRUE(same(first, run(5)));
   EXPECT_FALSE(same(first, run(6)));
+}
+
+TEST(AutoplayPlayTest, ClosesTheRatingPopupBeforeItPlaysOn) {
+  BotFight fight(QuickConfig());
+  WebEnemy e = fight.scene.AddEnemy({0, 0, 8});
+  engine::GameObject& popup = fight.scene.world.CreateObject("ReviewPanel");
+  popup.AddComponent<engine::Canvas>().sortOrder = 50;
+  services_panels::BuildReviewPanel(popup, ServicesFlowConfig{});
+  engine::Ref<engine::GameObject> popupRef(&popup);
+
+  // Read for a moment, then closed with its own button; no shot goes off meanwhile.
+  fight.scene.Seconds(fight.bot->config.panelDelay * 0.5f);
+  EXPECT_EQ(fight.bot->activity(), app::AutoplayActivity::Popup);
+  ASSERT_TRUE(fight.RunUntil([&] { return !popupRef || !popupRef->activeInHierarchy(); }, 3));
+  EXPECT_EQ(fight.bot->stats().clicks, 1);
+  EXPECT_TRUE(fight.probe->Presses().empty());
+  ASSERT_TRUE(fight.RunUntil([&] { return e.body->isDead; }, 4));
 }
 
 TEST(AutoplayPlayTest, KeepsOffTheScreenWhenPlayCannotTakeATouch) {
