@@ -7,12 +7,15 @@
 #include "characters/basic_movement.h"
 #include "characters/enemy.h"
 #include "game/game_manager.h"
+#include "game/level_info.h"
+#include "game/level_manager.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/path/path_follower.h"
+#include "platform/engine/physics/physics_world.h"
 #include "platform/engine/physics/ragdoll.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
@@ -400,6 +403,7 @@ void Autoplay::Play(GameManager& gm) {
   // turn into a hold at once; a shot while the web is held is no shot at all.
   if (shooter->grappling || shooter->grapplingCdTimer > 0 || shooter->isHolding || shooter->activate) return;
 
+  const bool lockOn = AimLocksOn(gm);
   GatherCandidates(gm, *camera);
   if (candidates_.empty()) {
     sawTargets_ = false;
@@ -423,14 +427,19 @@ void Autoplay::Play(GameManager& gm) {
   }
 
   for (const Candidate& c : candidates_) {
-    const bool headOk = c.headVisible && Touchable(c.head);
-    const bool bodyOk = c.bodyVisible && Touchable(c.body);
-    if (!headOk && !bodyOk) continue;
+    const std::optional<Vec2> shot = HeadShotPoint(*camera, *shooter, c, lockOn);
+    std::optional<Vec2> grip;
+    if (lockOn)
+      if (auto s = ScreenPointOf(*camera, c.body);
+          s && Touchable(*s) && LocksOnTo(*camera, *shooter, *s, c.enemy))
+        grip = s;
+    if (!shot && !grip) continue;
 
     // A quick tap that locked on leaves the lock-on set, and the next press then starts a hold
     // without firing. A throwaway tap clears it; the game's own slow-tap makes it a one-frame hold.
     if (shooter->isGrabable) {
-      StartGesture(GestureKind::ReArm, headOk ? c.head : c.body, headOk ? c.head : c.body);
+      const Vec2 at = shot ? *shot : *grip;
+      StartGesture(GestureKind::ReArm, at, at);
       ++stats_.reArms;
       return;
     }
@@ -439,28 +448,31 @@ void Autoplay::Play(GameManager& gm) {
     BasicMovement* body = c.enemy->movementController.get();
     // The grabbing tutorial's enemy only takes damage once it has been grabbed.
     const bool tutorialGrab = c.enemy->isGrabbingTutorial && body && !body->hasBeenGrabbed;
-    if (e.grabDue || tutorialGrab) {
+    // Only a press that locks on becomes a hold; otherwise a grab would be a plain shot at the body.
+    if (lockOn && (e.grabDue || tutorialGrab)) {
       if (!tutorialGrab) e.grabDue = false;
       Vec2 propPoint{0};
       if (!tutorialGrab && rng_.Chance(config.propChance))
-        if (FindProp(*camera, propPoint)) {
-          StartGesture(GestureKind::Grab, propPoint, DragEnd(propPoint, bodyOk, c.body));
+        if (FindProp(*camera, *shooter, propPoint)) {
+          const std::optional<Vec2> at = ScreenPointOf(*camera, c.body);
+          StartGesture(GestureKind::Grab, propPoint,
+                       DragEnd(propPoint, at && Touchable(*at), at ? *at : propPoint));
           ++stats_.grabs;
           return;
         }
-      if (bodyOk) {
-        StartGesture(GestureKind::Grab, c.body, DragEnd(c.body, false, c.body));
+      if (grip) {
+        StartGesture(GestureKind::Grab, *grip, DragEnd(*grip, false, *grip));
         ++stats_.grabs;
         return;
       }
     }
-    if (headOk) {
-      StartGesture(GestureKind::Tap, c.head, c.head);
+    if (shot) {
+      StartGesture(GestureKind::Tap, *shot, *shot);
       ++stats_.taps;
       return;
     }
   }
-  // Everything in sight lies under the interface: look again in a moment.
+  // Everything in sight lies under the interface or behind something else: look again in a moment.
   nextShotAt_ = clock_ + kLookAgain;
 }
 
@@ -471,25 +483,72 @@ ThrowAndGrab* Autoplay::FindShooter(GameManager& gm) const {
   return world().FindComponent<ThrowAndGrab>();
 }
 
+bool Autoplay::AimLocksOn(GameManager& gm) {
+  if (gm.isLevelComplete) return false;
+  LevelManager* levels = gm.levelManager.get();
+  LevelInfo* level = levels ? levels->currentLevel.get() : nullptr;
+  return !(level && level->cannotGrab);
+}
+
+std::optional<Vec2> Autoplay::ScreenPointOf(const engine::Camera& camera, Vec3 world) const {
+  const Vec2 size = ScreenSize();
+  return VisibleScreenPoint(camera, world, size, config.edgeMargin * std::min(size.x, size.y));
+}
+
+GameObject* Autoplay::LockOnAt(const engine::Camera& camera, const ThrowAndGrab& shooter, Vec2 screen) {
+  // The very query the web shooter makes when the press lands.
+  const engine::Ray ray = camera.ScreenPointToRay(screen);
+  engine::RaycastHit hit;
+  if (!engine::Physics::SphereCast(ray.origin, kGrappleAimRadius, ray.direction, hit,
+                                   shooter.maxGrappleDistance, shooter.whatIsGrappleable))
+    return nullptr;
+  return hit.gameObject;
+}
+
+bool Autoplay::LocksOnTo(const engine::Camera& camera, const ThrowAndGrab& shooter, Vec2 screen,
+                         const Enemy* enemy) {
+  GameObject* hit = LockOnAt(camera, shooter, screen);
+  return hit && hit->GetComponentInParent<Enemy>() == enemy;
+}
+
+std::optional<Vec2> Autoplay::HeadShotPoint(const engine::Camera& camera, const ThrowAndGrab& shooter,
+                                            const Candidate& c, bool lockOn) {
+  // Locked on, the web flies from the hand to what the finger's ray found: the head, when the ray
+  // through it finds this enemy first.
+  if (lockOn)
+    if (auto direct = ScreenPointOf(camera, c.head); direct && Touchable(*direct)) {
+      if (LocksOnTo(camera, shooter, *direct, c.enemy)) return direct;
+    }
+  // Without a lock-on it flies from the hand along the finger's ray, so a player who knows it touches
+  // where the ray runs parallel to the line from the hand to the head (beyond the aim's reach, or when
+  // the game has turned the lock-on off). That ray must not lock on to anything else.
+  const Vec3 muzzle =
+      shooter.attackPoint ? shooter.attackPoint->transform().position() : shooter.transform().position();
+  const std::optional<Vec2> parallel =
+      ScreenPointOf(camera, camera.transform().position() + (c.head - muzzle));
+  if (!parallel || !Touchable(*parallel)) return std::nullopt;
+  if (lockOn)
+    if (GameObject* hit = LockOnAt(camera, shooter, *parallel);
+        hit && hit->GetComponentInParent<Enemy>() != c.enemy)
+      return std::nullopt;
+  return parallel;
+}
+
 void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
   candidates_.clear();
   enemyScratch_.clear();
   world().FindComponents(enemyScratch_);
-  const Vec2 size = ScreenSize();
-  const float margin = config.edgeMargin * std::min(size.x, size.y);
   const Vec3 from =
       gm.playerController ? gm.playerController->transform().position() : camera.transform().position();
   for (Enemy* enemy : enemyScratch_) {
     if (!IsLivingWokenEnemy(*enemy)) continue;
     Candidate c;
     c.enemy = enemy;
-    const Vec3 head = EnemyHeadPoint(*enemy);
-    const Vec3 body = EnemyBodyPoint(*enemy);
-    if (auto s = VisibleScreenPoint(camera, head, size, margin)) c.head = *s, c.headVisible = true;
-    if (auto s = VisibleScreenPoint(camera, body, size, margin)) c.body = *s, c.bodyVisible = true;
-    if (!c.headVisible && !c.bodyVisible) continue;
+    c.head = EnemyHeadPoint(*enemy);
+    c.body = EnemyBodyPoint(*enemy);
+    if (!ScreenPointOf(camera, c.head) && !ScreenPointOf(camera, c.body)) continue;
     if (BasicMovement* b = enemy->movementController.get()) c.standing = b->IsAnimated();
-    c.distance = glm::length(head - from);
+    c.distance = glm::length(c.head - from);
     // Standing enemies first: a shot at a body lying on the ground mostly locks on to the ground.
     // Then nearest first; equal ones keep the scene's order.
     auto at = std::upper_bound(candidates_.begin(), candidates_.end(), c,
@@ -511,25 +570,24 @@ Autoplay::Engaged& Autoplay::Engage(Enemy& enemy) {
   return engaged_.back();
 }
 
-GrabbableObject* Autoplay::FindProp(const engine::Camera& camera, Vec2& screen) {
+GrabbableObject* Autoplay::FindProp(const engine::Camera& camera, const ThrowAndGrab& shooter, Vec2& screen) {
   propScratch_.clear();
   world().FindComponents(propScratch_);
-  const Vec2 size = ScreenSize();
-  const float margin = config.edgeMargin * std::min(size.x, size.y);
   const Vec3 eye = camera.transform().position();
   GrabbableObject* best = nullptr;
   float bestDistance = 0;
   for (GrabbableObject* prop : propScratch_) {
     if (!prop->isActiveAndEnabled() || prop->isGrabbed || prop->isExploded) continue;
     const Vec3 at = prop->grabbleBody ? prop->grabbleBody->worldCenterOfMass() : prop->transform().position();
-    const std::optional<Vec2> s = VisibleScreenPoint(camera, at, size, margin);
+    const std::optional<Vec2> s = ScreenPointOf(camera, at);
     if (!s || !Touchable(*s)) continue;
     const float d = glm::length(at - eye);
-    if (!best || d < bestDistance) {
-      best = prop;
-      bestDistance = d;
-      screen = *s;
-    }
+    if (best && d >= bestDistance) continue;
+    GameObject* hit = LockOnAt(camera, shooter, *s);
+    if (!hit || hit->GetComponentInParent<GrabbableObject>() != prop) continue;
+    best = prop;
+    bestDistance = d;
+    screen = *s;
   }
   return best;
 }

@@ -81,10 +81,12 @@ struct AutoplayConfig {
   float grabHoldSeconds = 0.15f;
   float grabAttachTimeout = 0.8f;
   // The drag: its length in seconds and how far it goes, in fractions of the screen's height
-  // (up) and width (sideways, towards the middle of the screen).
+  // (up) and width (sideways, towards the middle of the screen). The held body follows the finger on
+  // a plane just in front of the hero and flies on along the finger's ray, so a long drag throws it
+  // out of sight, often behind the hero, from where it takes long to come back.
   float dragSeconds = 0.3f;
-  float dragUp = 0.3f;
-  float dragSide = 0.15f;
+  float dragUp = 0.12f;
+  float dragSide = 0.06f;
   // Points closer than this to the screen's edge (fraction of its smaller side) are not touched.
   float edgeMargin = 0.03f;
 
@@ -199,10 +201,8 @@ class Autoplay : public engine::Component {
 
   struct Candidate {
     Enemy* enemy = nullptr;
-    engine::Vec2 head{0};
-    engine::Vec2 body{0};
-    bool headVisible = false;
-    bool bodyVisible = false;
+    engine::Vec3 head{0};
+    engine::Vec3 body{0};
     // Held up by its animation rather than lying limp after a hit or a throw.
     bool standing = true;
     float distance = 0;
@@ -226,9 +226,23 @@ class Autoplay : public engine::Component {
 
   // ---- play ----
   ThrowAndGrab* FindShooter(GameManager& gm) const;
+  // Whether the web's aim may lock on now (the game turns it off once a checkpoint was found
+  // cleared, and on levels that forbid grabbing).
+  static bool AimLocksOn(GameManager& gm);
+  // Living woken enemies in sight, standing ones first, then nearest first.
   void GatherCandidates(GameManager& gm, const engine::Camera& camera);
+  std::optional<engine::Vec2> ScreenPointOf(const engine::Camera& camera, engine::Vec3 world) const;
+  // What the web's aim would lock on to for a press at a screen point (null: nothing).
+  static engine::GameObject* LockOnAt(const engine::Camera& camera, const ThrowAndGrab& shooter,
+                                      engine::Vec2 screen);
+  static bool LocksOnTo(const engine::Camera& camera, const ThrowAndGrab& shooter, engine::Vec2 screen,
+                        const Enemy* enemy);
+  // Where to tap so the web strikes the candidate's head; nothing when no clear shot exists.
+  std::optional<engine::Vec2> HeadShotPoint(const engine::Camera& camera, const ThrowAndGrab& shooter,
+                                            const Candidate& c, bool lockOn);
   Engaged& Engage(Enemy& enemy);
-  GrabbableObject* FindProp(const engine::Camera& camera, engine::Vec2& screen);
+  // The nearest prop in sight that a press would lock on to.
+  GrabbableObject* FindProp(const engine::Camera& camera, const ThrowAndGrab& shooter, engine::Vec2& screen);
 
   // ---- buttons ----
   bool ClickWhenReady(engine::Button* button);

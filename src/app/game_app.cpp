@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ad_overlay_view.h"
+#include "app/autoplay.h"
 #include "app/scenes.h"
 #include "app/services_host.h"
 #include "platform/engine/anim/animation_system.h"
@@ -143,6 +144,13 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
     AdOverlayView::Create(world, services->sims.env.overlay);
 
     GameSession session(world, options);
+    if (options.autoplay) {
+      engine::GameObject& botObject = world.CreateObject("Autoplay");
+      world.DontDestroyOnLoad(botObject);
+      Autoplay& bot = botObject.AddComponent<Autoplay>(AutoplayConfig{.seed = 7});
+      bot.adOverlay = services->sims.env.overlay;
+      bot.onLevelFinished = [&session](bool won) { session.LevelFinished(won); };
+    }
     RegisterScenes(world, session, *services);
     world.LoadScene(options.scene);
 
@@ -156,6 +164,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
     const bool fixedStep = options.headless || !options.replay.empty() || !options.record.empty();
 
     auto last = std::chrono::steady_clock::now();
+    const auto runStart = last;
     for (long long frame = 0; !gQuit && (!frameLimit || frame < *frameLimit); ++frame) {
       if (windowOpen) {
         bool keepGoing = window.PumpEvents([&](const SDL_Event& e) {
@@ -186,6 +195,14 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
       if (windowOpen && !options.headless) window.LimitFrameRate(60);
     }
     exitCode = exitCode == kExitOk ? session.exitCode() : exitCode;
+    if (options.autoplay) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+      const long long frames = world.time().frameCount();
+      // Printed whatever the log switch says: scripts and players read this line.
+      std::printf("autoplay: levels won %d, lost %d, frames %lld, sim_fps %.0f\n", session.levelsWon(),
+                  session.levelsLost(), frames, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+      std::fflush(stdout);
+    }
     store.Save();
   }
   engine::Prefs::Use(nullptr);

@@ -12,7 +12,7 @@ struct GameConfig {
   bool loadLatestLevel = false;
   std::string privacyPolicyLink = "https://example.com/privacy";
   std::string rateUsLink = "https://play.google.com/store/apps/details?id=";
-  std::string restartScene = "Game";
+  std::string restartScene = "game";
   std::string levelList = "levels";
 
   static GameConfig Load(const std::string& path = "config/game.json");

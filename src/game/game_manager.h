@@ -53,7 +53,7 @@ class GameManager : public engine::Component {
   int totalCoins = 0;
   std::string PrivacyPolicyLink;
   std::string RateUsLink;
-  std::string RestartScene = "Game";
+  std::string RestartScene = "game";
   engine::Ref<ThrowAndGrab> throwAndGrab;
   bool isGameover = false;
   bool isLightPowerUpOn = false;

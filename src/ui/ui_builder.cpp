@@ -511,7 +511,7 @@ void BuildFail(Builder& b, GameObject& panel, GameUi& ui) {
   engine::Button& again =
       b.Btn(p, "TryAgainButton", At({0.5f, 0}, {0, 460}, {640, 180}), c.play, "TRY AGAIN", Icon::Restart);
   b.OnClick(again, [] {
-    if (GameManager* gm = Live()) gm->Restart();
+    if (GameManager* gm = Live()) gm->RestartGame();
   });
   ui.tryAgainButton = &again;
 }

@@ -34,7 +34,7 @@ TEST(GameConfig, ShippedFileLoadsAndAppliesToTheManagers) {
   EXPECT_TRUE(lm._annoying);  // the variant flags are set alike
   EXPECT_EQ(lm._annoyingLevels, c.annoyingLevels);
   EXPECT_FLOAT_EQ(gm.winDelay, c.winDelay);
-  EXPECT_EQ(gm.RestartScene, "Game");
+  EXPECT_EQ(gm.RestartScene, "game");
 }
 
 TEST(GameConfig, BadValuesKeepTheirDefaultsAndSayWhy) {

@@ -87,6 +87,9 @@ class PanelsRenderTest : public ServicesTest {
 };
 
 TEST_F(PanelsRenderTest, TheServicePanelsPutTheirCardsOnScreen) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the software GL driver's own threads are not instrumented";
+#endif
   if (renderer->isNull()) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
   world->RegisterScene("game", [](engine::World&) {});
   SplashPopup& splash = ServicesSetup::BuildFirstScene(*world, ServicesFlowConfig{});

@@ -188,7 +188,7 @@ TEST_F(GameUiTest, TheCompletePanelSwingsTheDialAndSendsCoinsToTheCounter) {
   EXPECT_EQ(Reloads(), 1);
 }
 
-TEST_F(GameUiTest, TheFailPanelSkipsByAdvertisementAndRestartsInPlace) {
+TEST_F(GameUiTest, TheFailPanelSkipsByAdvertisementOrReloadsTheLevel) {
   Build();
   gm->StartGame();
   ui.uiManager->GameOver(false);
@@ -197,8 +197,9 @@ TEST_F(GameUiTest, TheFailPanelSkipsByAdvertisementAndRestartsInPlace) {
   EXPECT_EQ(rewardedRequests, std::vector<std::string>{"SkipLevelReward"});
   EXPECT_EQ(Reloads(), 1);
   EXPECT_EQ(Prefs::GetInt(kCurrentLevelIndexKey), 2);
+  // Trying again reloads the game scene, which starts the level with a clear game-over flag.
   Tap(ui.tryAgainButton->gameObject());
-  EXPECT_TRUE(Shown(Panel::MainMenu));  // the level is prepared again in the same scene
+  EXPECT_EQ(Reloads(), 2);
 }
 
 }  // namespace

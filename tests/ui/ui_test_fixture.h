@@ -104,7 +104,7 @@ class UiSceneTest : public ::testing::Test {
   }
 
   // The game scene is not registered here, so a reload only leaves its error line behind.
-  int Reloads() const { return log.Count("scene 'Game' is not registered"); }
+  int Reloads() const { return log.Count("scene 'game' is not registered"); }
 
   int Voices() { return world.GetSystem<engine::AudioSystem>()->mixer().activeVoices(); }
 

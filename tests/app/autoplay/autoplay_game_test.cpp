@@ -120,7 +120,7 @@ TEST(AutoplayGameTest, WithNoAdToShowTheDialFallsBackToThePlainClaim) {
   EXPECT_EQ(g.bot->stats().plainClaims, 1);
 }
 
-TEST(AutoplayGameTest, OnTheFailPanelRestartsInPlaceOrSkipsByAd) {
+TEST(AutoplayGameTest, OnTheFailPanelRestartsOrSkipsByAd) {
   {
     SCOPED_TRACE("restart");
     GameFixture g(GameOptions{}, BotConfig(0, 0));
@@ -129,12 +129,9 @@ TEST(AutoplayGameTest, OnTheFailPanelRestartsInPlaceOrSkipsByAd) {
     ASSERT_TRUE(g.RunUntil([&] { return g.Shown(Panel::Fail); }, 3));
     EXPECT_EQ(g.finished, std::vector<bool>{false});
     ASSERT_TRUE(g.RunUntil([&] { return g.bot->stats().restarts == 1; }, 3));
-    // The level is prepared again in the same scene, and the bot starts it once the restart's
-    // interstitial, which stays up, has been watched and closed.
-    EXPECT_EQ(g.scenesBuilt, 1);
-    ASSERT_TRUE(g.RunUntil([&] { return g.overlay->FullScreen().has_value(); }, 1));
+    // Trying again reloads the game scene on the same level, and the bot starts it again.
+    ASSERT_TRUE(g.RunUntil([&] { return g.scenesBuilt == 2; }, 3));
     ASSERT_TRUE(g.RunUntil([&] { return g.Shown(Panel::Gameplay); }, 6));
-    EXPECT_EQ(g.bot->stats().adsClosed, 1);
     EXPECT_EQ(Prefs::GetInt(kCurrentLevelIndexKey, 1), 1);
   }
   {

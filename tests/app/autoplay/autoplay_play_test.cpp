@@ -11,6 +11,7 @@
 #include "characters/basic_movement.h"
 #include "characters/enemy.h"
 #include "game/game_manager.h"
+#include "game/level_info.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/render/camera.h"
@@ -226,6 +227,36 @@ TEST(AutoplayPlayTest, AGrabDueWithAPropInSightFlingsThePropAtTheEnemy) {
   // Let go over the enemy, so the crate flies at it.
   EXPECT_LT(Distance(grab.upPosition, enemyAt), 2.0f);
   EXPECT_TRUE(crate.hasBeenGrabbed);
+}
+
+TEST(AutoplayPlayTest, WithoutALockOnItAimsAlongTheHandsLineAndGrabsNothing) {
+  struct Case {
+    const char* name;
+    void (*apply)(WebScene&);
+  };
+  const Case cases[] = {
+      {"a checkpoint was found cleared", [](WebScene& s) { s.gameManager->isLevelComplete = true; }},
+      {"the level forbids grabbing", [](WebScene& s) { s.level->cannotGrab = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::AutoplayConfig config = QuickConfig();
+    config.grabEvery = 1;
+    BotFight fight(config);
+    WebEnemy e = fight.scene.AddEnemy({0.5f, 0, 9});
+    c.apply(fight.scene);
+    const Vec3 head = e.PartPosition(RagdollPart::Head);
+    const Vec3 muzzle = fight.scene.shooter->attackPoint->transform().position();
+    const Vec2 aim = fight.Screen(fight.scene.camera->transform().position() + (head - muzzle));
+    ASSERT_GT(Distance(aim, fight.Screen(head)), 20.0f) << "the fixture's hand sits too close to the eye";
+
+    ASSERT_TRUE(fight.RunUntil([&] { return e.body->isDead; }, 4));
+    const std::vector<Press> presses = fight.probe->Presses();
+    ASSERT_FALSE(presses.empty());
+    EXPECT_LT(Distance(presses.front().downPosition, aim), 2.0f);
+    EXPECT_EQ(fight.bot->stats().grabs, 0);
+    EXPECT_EQ(fight.bot->stats().reArms, 0);
+  }
 }
 
 TEST(AutoplayPlayTest, TheGrabbingTutorialsEnemyIsGrabbedWhateverTheCount) {
