@@ -191,6 +191,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
         }
         break;
       }
+      session.Tick();
       if (session.finished()) break;
       if (windowOpen && !options.headless) window.LimitFrameRate(60);
     }

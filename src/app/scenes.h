@@ -17,8 +17,11 @@ class GameSession {
   const Options& options() const { return options_; }
   engine::World& world() { return world_; }
 
-  // Counted by the game flow when a level ends; with --levels K the run stops after K.
+  // Counted by the game flow when a level ends; with --levels K the run stops after K, once the
+  // level's end has played out (its reward claimed and the next level loaded, or a few seconds).
   void LevelFinished(bool won);
+  // Called once per frame by the loop.
+  void Tick();
   int levelsWon() const { return won_; }
   int levelsLost() const { return lost_; }
   bool finished() const { return finished_; }
@@ -35,6 +38,9 @@ class GameSession {
   int lost_ = 0;
   bool finished_ = false;
   int exitCode_ = kExitOk;
+  bool settling_ = false;
+  double settleUntil_ = 0;
+  int sceneAtEnd_ = -1;
 };
 
 struct ServicesHost;

@@ -121,3 +121,31 @@ TEST(Executable, ValidateLevelsPassesShippedAndNamesABrokenField) {
 }
 
 }  // namespace
+
+#include "platform/engine/store/settings_store.h"
+
+namespace {
+
+// A player's first session, headless: the age gate and policy are answered, the game scene loads, the
+// bot wins level 1, and progress is on disk; a second session resumes at level 2.
+TEST(Executable, FirstLaunchToASecondSessionThatResumes) {
+  auto dir = TempDir("first_launch");
+  RunResult first = Exec("--headless --autoplay --levels 1 --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("autoplay: levels won 1, lost 0"), std::string::npos) << first.output;
+  {
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.Open((dir / "settings.db").string()));
+    EXPECT_EQ(store.GetInt("CurrentLevelIndex", 1), 2);
+    EXPECT_EQ(store.GetInt("CurrentLevel", 0), 1);
+    EXPECT_GT(store.GetInt("Coins", 50), 50);
+    EXPECT_EQ(store.GetInt("SetAgeRating", 0), 1);
+  }
+  RunResult second = Exec("--headless --autoplay --levels 1 --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(second.status, 0) << second.output;
+  engine::SettingsStore store;
+  ASSERT_TRUE(store.Open((dir / "settings.db").string()));
+  EXPECT_EQ(store.GetInt("CurrentLevelIndex", 1), 3);
+}
+
+}  // namespace
