@@ -90,8 +90,8 @@ OptionSpec SimValue(std::string_view name, std::string_view valueName, std::stri
 }
 
 const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : OptionTable())
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : OptionTable())
+    if (option.name == name) return &option;
   return nullptr;
 }
 
@@ -144,12 +144,12 @@ const std::vector<OptionSpec>& OptionTable() {
 std::string UsageText() {
   std::string text = "Usage: " + std::string(kProgram) + " [options]\n\nOptions:\n";
   std::size_t width = 0;
-  for (const OptionSpec& spec : OptionTable())
-    width = std::max(width, spec.name.size() + (spec.valueName.empty() ? 0 : spec.valueName.size() + 1));
-  for (const OptionSpec& spec : OptionTable()) {
-    std::string left = std::string(spec.name);
-    if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
-    text += "  " + left + std::string(width - left.size() + 2, ' ') + std::string(spec.help) + "\n";
+  for (const OptionSpec& option : OptionTable())
+    width = std::max(width, option.name.size() + (option.valueName.empty() ? 0 : option.valueName.size() + 1));
+  for (const OptionSpec& option : OptionTable()) {
+    std::string left = std::string(option.name);
+    if (!option.valueName.empty()) left += " " + std::string(option.valueName);
+    text += "  " + left + std::string(width - left.size() + 2, ' ') + std::string(option.help) + "\n";
   }
   return text;
 }
@@ -171,23 +171,23 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
       name = arg.substr(0, eq);
       inlineValue = arg.substr(eq + 1);
     }
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) return UsageError("unknown option '" + std::string(name) + "'");
+    const OptionSpec* option = FindOption(name);
+    if (!option) return UsageError("unknown option '" + std::string(name) + "'");
 
     std::string_view value;
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (inlineValue) return UsageError("option '" + std::string(name) + "' takes no value");
     } else if (inlineValue) {
       value = *inlineValue;
-    } else if (spec->optionalValue) {
+    } else if (option->optionalValue) {
       if (i + 1 < args.size() && args[i + 1].substr(0, 2) != "--") value = args[++i];
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return UsageError("option '" + std::string(name) + "' needs a value " + std::string(spec->valueName));
+      return UsageError("option '" + std::string(name) + "' needs a value " + std::string(option->valueName));
     }
 
-    if (std::string problem = spec->apply(options, value); !problem.empty())
+    if (std::string problem = option->apply(options, value); !problem.empty())
       return UsageError("bad value for option '" + std::string(name) + "': " + problem);
 
     if (options.help) {
