@@ -221,7 +221,7 @@ TEST(AutoplayPlayTest, AGrabDueWithAPropInSightFlingsThePropAtTheEnemy) {
 
   ASSERT_TRUE(fight.RunUntil([&] { return fight.bot->stats().grabs == 1 && !fight.bot->fingerDown(); }, 4));
   fight.scene.Frames(1);
-  const Press& grab = fight.probe->Presses().front();
+  const Press grab = fight.probe->Presses().front();
   EXPECT_LT(Distance(grab.downPosition, crateAt), 2.0f);
   EXPECT_TRUE(grab.everGrabbed);
   // Let go over the enemy, so the crate flies at it.
