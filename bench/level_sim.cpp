@@ -63,9 +63,11 @@ namespace {
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
-// True while measured frames run: `break 'operator new(unsigned long)' if gMeasuring` in a debugger
-// shows where a steady-state allocation comes from.
-volatile bool gMeasuring = false;
+// Called around every measured frame. In a debugger, a breakpoint on operator new enabled by one and
+// disabled by the other shows where each steady-state allocation comes from.
+volatile int gMeasuredFrame = 0;
+__attribute__((noinline)) void MeasuredFrameBegins() { gMeasuredFrame = 1; }
+__attribute__((noinline)) void MeasuredFrameEnds() { gMeasuredFrame = 0; }
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPhysicsStep = 0.02f;
@@ -820,10 +822,10 @@ int main(int argc, char** argv) {
     const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < n; ++i, ++frame) {
       const long long before = bench::Allocations();
-      gMeasuring = true;
+      MeasuredFrameBegins();
       driver.BeforeFrame(frame);
       world.Step(kFrame);
-      gMeasuring = false;
+      MeasuredFrameEnds();
       const long long made = bench::Allocations() - before;
       allocations += made;
       framesWithAllocations += made != 0;

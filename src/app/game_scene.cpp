@@ -221,7 +221,7 @@ void BuildGameScene(World& world, GameSession& session) {
   followCam.role = "FollowCam";
   followCam.followOffset = {0.7f, 3.4f, -5.6f};
   followCam.offsetInTargetSpace = true;
-  followCam.followDamping = 6;
+  followCam.followDamping = 0.15f;
   followCam.fieldOfView = 60;
   followCam.SetFollow(&heroObject.transform());
   followCam.SetLookAt(&lookAhead.transform());

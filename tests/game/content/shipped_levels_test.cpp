@@ -190,9 +190,11 @@ TEST(ShippedLevels, EveryCheckpointIsAFairFight) {
       EXPECT_FALSE(c.enemies.empty());
       std::vector<float> arrivals;
       for (const EnemyData& e : c.enemies) {
+        // The annoying variant's hero walks on through his stops: its fights stand further ahead, so that
+        // they are seen, and fought, while he walks up to them.
         const float dist = Flat(e.pose.position, stop);
-        EXPECT_GE(dist, 6.0f);
-        EXPECT_LE(dist, 14.5f);
+        EXPECT_GE(dist, s.annoying ? 10.0f : 6.0f);
+        EXPECT_LE(dist, s.annoying ? 20.0f : 14.5f);
         // Facing the hero matters where bodies do not turn by themselves (the annoying variant).
         const engine::Vec3 forward = engine::Euler(e.pose.rotation) * engine::Forward();
         EXPECT_LE(AngleBetween(Bearing({0, 0, 0}, forward), Bearing(e.pose.position, stop)), 20.0f);
