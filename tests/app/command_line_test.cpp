@@ -68,8 +68,8 @@ TEST(CommandLine, HelpAndVersionPrintAndExitZero) {
   ParseResult help = Parse({"--help", "--bogus"});
   EXPECT_FALSE(help.run);
   EXPECT_EQ(help.exitCode, kExitOk);
-  for (const OptionSpec& spec : OptionTable())
-    EXPECT_NE(help.out.find(spec.name), std::string::npos) << spec.name;
+  for (const OptionSpec& option : OptionTable())
+    EXPECT_NE(help.out.find(option.name), std::string::npos) << option.name;
   EXPECT_NE(help.out.find("--frames N"), std::string::npos);
 
   ParseResult version = Parse({"--version"});
