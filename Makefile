@@ -51,5 +51,14 @@ fuzz: deps
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$name fuzz/seeds/$$name 2>&1 | tail -n 4; \
 	done
 
+# The bot plays SOAK_LEVELS levels headless under address + undefined-behaviour checks: no crash, no
+# leak report, and resident memory at the last level within 5 % of level 50 (tools/soak.sh).
+SOAK_LEVELS ?= 500
+.PHONY: soak
+soak: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS) --target webfling
+	@bash tools/soak.sh $(SOAK_LEVELS) build/asan/webfling
+
 clean:
 	rm -rf build

@@ -847,6 +847,10 @@ int main(int argc, char** argv) {
     oursActive += ActiveDynamicBodies(*physics.impl().dynamics);
     bareActive += ActiveDynamicBodies(*bare->world);
     done += n;
+    if (std::getenv("LEVEL_SIM_DEBUG")) {
+      const struct mallinfo2 h = mallinfo2();
+      std::printf("frame %d: heap in use %.1f MB, draw calls %d\n", frame, static_cast<double>(h.uordblks + h.hblkhd) / (1 << 20), renderer.stats().drawCalls);
+    }
   }
   GameManager* gm = GameManager::instance.get();
 
