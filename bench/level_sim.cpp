@@ -1,22 +1,32 @@
 // A whole level as the game plays it, measured. The game scene is composed the way the game does it
 // (engine systems, the real renderer drawing offscreen, no services) with the heaviest shipped level
-// whose enemies walk (most enemies, then most props, of the normal variant) or `--level FILE` (an
-// AnnoyingLevels/NN file plays in the annoying variant). Play starts, every checkpoint's enemies are woken
-// and walk, a touch held on an enemy body keeps a web on it and the props are flung now and then.
-// After a warm-up, FRAMES frames of 1/60 s are measured.
+// of levels/ and AnnoyingLevels/ (most enemies; on a tie the normal variant's, whose enemies walk, then
+// most props) or `--level FILE` (an AnnoyingLevels/NN file plays in the annoying variant).
+// Play starts, every checkpoint's enemies are woken and walk at the hero (and round him: they never
+// strike, so the level runs to the end of the measurement), a touch held on an enemy's body keeps a web
+// on it and circles it about, and the props are flung one after another. After a warm-up, FRAMES frames
+// of 1/60 s are measured, in stretches of 300.
 //
-// The bare-Bullet side rebuilds, at the end of the warm-up, every body, shape and joint of the game's
-// physics world in a Bullet world of its own (same poses, velocities, masses, damping, sleep state and
-// pair filter) and steps it for the same game time. The ratio compares a full game frame with that.
+// Bare Bullet: before each stretch, every body, shape and joint of the game's physics world is rebuilt
+// in a Bullet world of its own (same poses, velocities, masses, inertia, damping, sleep state and pair
+// rules); after the stretch it is stepped as often as the game stepped, its kinematic bodies (ragdolls
+// held by animation) moved along the poses the game's took. "frame/bullet ratio" is the time of the full
+// game frames over that.
 //
 //   bench/level_sim [--level assets/AnnoyingLevels/18.json] [--frames 3000] [--warmup 300]
+//                   [--null-renderer]
 //
-// Last three lines: "frame/bullet ratio: R", "allocations per frame: N", "draw calls per frame: N".
+// Also printed: where a frame's time goes by phase, the busiest frame's draw calls and what the mesh
+// batches are made of, the heap after each stretch, the peak resident memory and the time from the
+// start of the process to the end of the first frame. Last three lines: "frame/bullet ratio: R",
+// "allocations per frame: N" (rounded up, after the warm-up) and "draw calls per frame: N" (the most in
+// one frame).
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +38,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +61,9 @@
 #include "platform/engine/physics/physics_world.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/render/material.h"
+#include "platform/engine/render/mesh.h"
+#include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/screen.h"
 #include "platform/engine/ui/ui_system.h"
@@ -66,8 +80,12 @@ using Clock = std::chrono::steady_clock;
 // Called around every measured frame. In a debugger, a breakpoint on operator new enabled by one and
 // disabled by the other shows where each steady-state allocation comes from.
 volatile int gMeasuredFrame = 0;
-__attribute__((noinline)) void MeasuredFrameBegins() { gMeasuredFrame = 1; }
-__attribute__((noinline)) void MeasuredFrameEnds() { gMeasuredFrame = 0; }
+__attribute__((noinline)) void MeasuredFrameBegins() {
+  gMeasuredFrame = 1;
+}
+__attribute__((noinline)) void MeasuredFrameEnds() {
+  gMeasuredFrame = 0;
+}
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPhysicsStep = 0.02f;
@@ -149,11 +167,12 @@ std::optional<LevelChoice> Locate(const std::filesystem::path& file) {
   return c;
 }
 
-// The annoying variant's enemies never walk (they stand and take the hits), so by default the
-// heaviest level is looked for among the normal variant's, where woken enemies walk at the hero.
+// The level with the most enemies, then (the annoying variant's enemies never walk: they stand and
+// take the hits) one of the normal variant, then the most props.
 std::optional<LevelChoice> HeaviestLevel(const std::filesystem::path& assets) {
   std::optional<LevelChoice> best;
-  for (const char* folder : {"levels"}) {
+  auto key = [](const LevelChoice& c) { return std::make_tuple(c.enemies, c.variant == "normal", c.props); };
+  for (const char* folder : {"levels", "AnnoyingLevels"}) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(assets / folder, ec))
@@ -162,14 +181,11 @@ std::optional<LevelChoice> HeaviestLevel(const std::filesystem::path& assets) {
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
       std::optional<LevelData> data = ParseFile(f, false);
-      if (!data) continue;
-      std::optional<LevelChoice> where = Locate(f);
-      if (!where) continue;
+      std::optional<LevelChoice> where = data ? Locate(f) : std::nullopt;
+      if (!where) continue;  // broken, or not where the game looks for its levels
       where->enemies = EnemyCount(*data);
       where->props = static_cast<int>(data->props.size());
-      if (!best || where->enemies > best->enemies ||
-          (where->enemies == best->enemies && where->props > best->props))
-        best = where;
+      if (!best || key(*where) > key(*best)) best = where;
     }
   }
   return best;
@@ -199,7 +215,6 @@ class InterfaceToRenderer final : public System {
 // time between the pair's marks is the systems' share of a phase, the time between one phase's end
 // and the next one's start is the components' work there (updates, routines, contact handlers).
 struct Timeline {
-  static constexpr int kMaxMarks = 64;
   static constexpr int kMaxBuckets = 48;
   struct Mark {
     const char* label;
@@ -211,8 +226,6 @@ struct Timeline {
     double seconds = 0;
     long long count = 0;
   };
-  Mark marks[kMaxMarks];
-  int markCount = 0;
   Bucket buckets[kMaxBuckets];
   int bucketCount = 0;
   bool recording = false;
@@ -221,7 +234,8 @@ struct Timeline {
   double SecondsBetween(const char* from, const char* to) const {
     double sum = 0;
     for (int i = 0; i < bucketCount; ++i)
-      if (std::strcmp(buckets[i].from, from) == 0 && std::strcmp(buckets[i].to, to) == 0) sum += buckets[i].seconds;
+      if (std::strcmp(buckets[i].from, from) == 0 && std::strcmp(buckets[i].to, to) == 0)
+        sum += buckets[i].seconds;
     return sum;
   }
 
@@ -248,11 +262,14 @@ struct Timeline {
   void Print(int frames) const {
     Bucket sorted[kMaxBuckets];
     std::copy(buckets, buckets + bucketCount, sorted);
-    std::sort(sorted, sorted + bucketCount, [](const Bucket& a, const Bucket& b) { return a.seconds > b.seconds; });
-    std::printf("where a frame's time goes (ms per frame; '<X' starts the systems of phase X, 'X>' ends them):\n");
+    std::sort(sorted, sorted + bucketCount,
+              [](const Bucket& a, const Bucket& b) { return a.seconds > b.seconds; });
+    std::printf(
+        "where a frame's time goes (ms per frame; '<X' starts the systems of phase X, 'X>' ends them):\n");
     for (int i = 0; i < bucketCount; ++i)
       if (sorted[i].seconds * 1000 / frames >= 0.005)
-        std::printf("  %-12s -> %-12s %8.3f\n", sorted[i].from, sorted[i].to, sorted[i].seconds * 1000 / frames);
+        std::printf("  %-12s -> %-12s %8.3f\n", sorted[i].from, sorted[i].to,
+                    sorted[i].seconds * 1000 / frames);
   }
 };
 
@@ -426,7 +443,8 @@ std::unique_ptr<btTypedConstraint> CloneConstraint(btTypedConstraint& c, btRigid
   }
   if (auto* p = dynamic_cast<btPoint2PointConstraint*>(&c))
     return std::make_unique<btPoint2PointConstraint>(a, b, p->getPivotInA(), p->getPivotInB());
-  std::fprintf(stderr, "level_sim: constraint type %d is not rebuilt in bare Bullet\n", c.getConstraintType());
+  std::fprintf(stderr, "level_sim: constraint type %d is not rebuilt in bare Bullet\n",
+               c.getConstraintType());
   return nullptr;
 }
 
@@ -436,7 +454,8 @@ struct BareCounts {
 
 // Rebuilds the game's physics world, as it stands now, with nothing but Bullet calls. The kinematic
 // bodies go on the tape.
-std::unique_ptr<BareWorld> RebuildInBareBullet(PhysicsWorld& physics, BareCounts& counts, KinematicTape& tape) {
+std::unique_ptr<BareWorld> RebuildInBareBullet(PhysicsWorld& physics, BareCounts& counts,
+                                               KinematicTape& tape) {
   tape.sources.clear();
   tape.targets.clear();
   detail::WorldImpl& ours = physics.impl();
@@ -476,7 +495,8 @@ std::unique_ptr<BareWorld> RebuildInBareBullet(PhysicsWorld& physics, BareCounts
       const btVector3 invInertia = body->getInvInertiaDiagLocal();
       auto inv = [](btScalar v) { return v != 0 ? 1 / v : btScalar(0); };
       btRigidBody::btRigidBodyConstructionInfo info(
-          inv(invMass), nullptr, shape.get(), btVector3(inv(invInertia.x()), inv(invInertia.y()), inv(invInertia.z())));
+          inv(invMass), nullptr, shape.get(),
+          btVector3(inv(invInertia.x()), inv(invInertia.y()), inv(invInertia.z())));
       auto rb = std::make_unique<btRigidBody>(info);
       rb->setCollisionFlags(body->getCollisionFlags());
       rb->setWorldTransform(body->getWorldTransform());
@@ -561,6 +581,9 @@ struct Driver {
   int grabAttempts = 0;
   std::vector<GrabbableObject*> props;
   std::size_t nextProp = 0;
+  int gameOverFrame = -1;
+  // Kept across calls: a new grab during the measured frames must not allocate on the bench's behalf.
+  mutable std::vector<GrabbableRagdollPart*> parts;
 
   LevelInfo* Level() const {
     GameManager* gm = GameManager::instance.get();
@@ -593,6 +616,7 @@ struct Driver {
     }
     woken = true;
     world.FindComponents(props);
+    parts.reserve(64);
   }
 
   // The nearest standing enemy's body (a part that is not its head) on screen.
@@ -603,7 +627,6 @@ struct Driver {
     std::optional<Vec2> best;
     float bestDistance = 0;
     const Vec3 eye = cam->transform().position();
-    std::vector<GrabbableRagdollPart*> parts;
     for (Checkpoint& c : level->totalCheckpoints)
       for (Ref<Enemy>& e : c.enemies) {
         if (!e || e->currentState == state::dead) continue;
@@ -630,10 +653,6 @@ struct Driver {
   void HoldWeb(int frame) {
     ThrowAndGrab* shooter = Shooter();
     if (!shooter) return;
-    if (std::getenv("LEVEL_SIM_DEBUG") && frame % 10 == 0)
-      std::printf("f%d touching=%d at=(%.0f,%.0f) activated=%d activate=%d grabable=%d holding=%d held=%d cd=%.2f\n", frame,
-                  touching, touchStart.x, touchStart.y, shooter->isActivated, shooter->activate, shooter->isGrabable,
-                  shooter->isHolding, static_cast<bool>(shooter->grappledObject), shooter->grapplingCdTimer);
     if (touching) {
       // The finger stays down and circles slowly, dragging the held body about.
       const float t = static_cast<float>(frame) * kFrame;
@@ -666,10 +685,9 @@ struct Driver {
     body->AddTorque(Vec3(1.0f, side * 2.0f, 0.5f) * body->mass(), ForceMode::Impulse);
   }
 
-  int gameOverFrame = -1;
-
   void BeforeFrame(int frame) {
-    if (gameOverFrame < 0 && GameManager::instance && GameManager::instance->isGameover) gameOverFrame = frame;
+    if (gameOverFrame < 0 && GameManager::instance && GameManager::instance->isGameover)
+      gameOverFrame = frame;
     if (!started) {
       StartPlay();
       return;
@@ -756,7 +774,8 @@ int main(int argc, char** argv) {
   // Errors and warnings still reach stderr; the game's info lines would only bury the figures.
   struct QuietSink final : LogSink {
     void Write(LogLevel level, std::string_view text) override {
-      if (level != LogLevel::Info) std::fprintf(stderr, "log: %.*s\n", static_cast<int>(text.size()), text.data());
+      if (level != LogLevel::Info)
+        std::fprintf(stderr, "log: %.*s\n", static_cast<int>(text.size()), text.data());
     }
   };
   Log::RemoveAllSinks();
@@ -812,6 +831,9 @@ int main(int argc, char** argv) {
   long long framesWithAllocations = 0;
   long long drawCallsTotal = 0;
   int drawCallsMax = 0;
+  RenderStats busiest;
+  constexpr int kMaxStretches = 64;
+  double heapByStretch[kMaxStretches] = {};
   for (int done = 0; done < args.frames; ++stretches) {
     const int n = std::min(kStretch, args.frames - done);
     counts = {};
@@ -831,6 +853,7 @@ int main(int argc, char** argv) {
       framesWithAllocations += made != 0;
       const int calls = renderer.stats().drawCalls;
       drawCallsTotal += calls;
+      if (calls > drawCallsMax) busiest = renderer.stats();
       drawCallsMax = std::max(drawCallsMax, calls);
     }
     oursSeconds += Seconds(t0, Clock::now());
@@ -847,32 +870,69 @@ int main(int argc, char** argv) {
     oursActive += ActiveDynamicBodies(*physics.impl().dynamics);
     bareActive += ActiveDynamicBodies(*bare->world);
     done += n;
-    if (std::getenv("LEVEL_SIM_DEBUG")) {
-      const struct mallinfo2 h = mallinfo2();
-      std::printf("frame %d: heap in use %.1f MB, draw calls %d\n", frame, static_cast<double>(h.uordblks + h.hblkhd) / (1 << 20), renderer.stats().drawCalls);
-    }
+    const struct mallinfo2 h = mallinfo2();
+    heapByStretch[std::min(stretches, kMaxStretches - 1)] =
+        static_cast<double>(h.uordblks + h.hblkhd) / (1 << 20);
   }
   GameManager* gm = GameManager::instance.get();
 
-  const double rendererSeconds = timeline.SecondsBetween("<render", "render>") + timeline.SecondsBetween("<endofframe", "endofframe>");
-  std::printf("physics at the last rebuild: %d dynamic and %d kinematic bodies, %d static colliders, %d triggers, %d joints\n",
-              counts.bodies, counts.kinematic, counts.statics, counts.triggers, counts.constraints);
+  const double rendererSeconds =
+      timeline.SecondsBetween("<render", "render>") + timeline.SecondsBetween("<endofframe", "endofframe>");
+  std::printf(
+      "physics at the last rebuild: %d dynamic and %d kinematic bodies, %d static colliders, %d triggers, %d "
+      "joints\n",
+      counts.bodies, counts.kinematic, counts.statics, counts.triggers, counts.constraints);
   std::printf("active dynamic bodies at the end of a stretch, on average: game %.1f, bare Bullet %.1f\n",
               static_cast<double>(oursActive) / stretches, static_cast<double>(bareActive) / stretches);
-  std::printf("at the end: %d enemies walking or attacking, game %s (since frame %d), web %s\n", driver.Awake(),
-              gm && gm->isGameover ? "over" : "running", driver.gameOverFrame, shooter && shooter->grappledObject ? "holding" : "not holding");
+  shooter = driver.Shooter();
+  std::printf("at the end: %d enemies walking or attacking, game %s (since frame %d), web %s\n",
+              driver.Awake(), gm && gm->isGameover ? "over" : "running", driver.gameOverFrame,
+              shooter && shooter->grappledObject ? "holding" : "not holding");
   std::printf("frames: %d in %.3f s: %.1f frames per second, %.3f ms per frame\n", args.frames, oursSeconds,
               args.frames / oursSeconds, oursSeconds * 1000 / args.frames);
-  std::printf("of which the render phase and the end of frame (the renderer, the interface's quads): %.3f ms per frame\n",
-              rendererSeconds * 1000 / args.frames);
+  std::printf(
+      "of which the render phase and the end of frame (the renderer, the interface's quads): %.3f ms per "
+      "frame\n",
+      rendererSeconds * 1000 / args.frames);
   std::printf("bare Bullet: %lld steps of %.2f s in %.3f s: %.3f ms per step, %.3f ms per frame\n", bareSteps,
-              kPhysicsStep, bareSeconds, bareSeconds * 1000 / std::max(1LL, bareSteps), bareSeconds * 1000 / args.frames);
+              kPhysicsStep, bareSeconds, bareSeconds * 1000 / std::max(1LL, bareSteps),
+              bareSeconds * 1000 / args.frames);
   std::printf("frame without the renderer / bare Bullet: %.2f\n",
               bareSeconds > 0 ? (oursSeconds - rendererSeconds) / bareSeconds : 0.0);
   std::printf("heap allocations: %lld in %d frames (%lld frames allocated)\n", allocations, args.frames,
               framesWithAllocations);
   std::printf("draw calls: %.1f per frame on average, at most %d\n",
               static_cast<double>(drawCallsTotal) / args.frames, drawCallsMax);
+  std::printf(
+      "the busiest frame: %d draw calls for %d mesh batches (%d meshes, %d culled), %d particles, %d line "
+      "vertices, %d interface quads, %d cameras\n",
+      busiest.drawCalls, busiest.meshBatches, busiest.instances, busiest.culled, busiest.particles,
+      busiest.lineVertices, busiest.uiQuads, busiest.cameras);
+  {
+    // What the mesh batches are made of: one batch per mesh and material (and texture) in view.
+    std::vector<MeshRenderer*> renderers;
+    world.FindComponents(renderers);
+    std::vector<std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>> pairs;
+    for (MeshRenderer* r : renderers)
+      if (r->mesh && r->sharedMaterial)
+        pairs.push_back({r->sharedMaterial->name, {r->mesh->id(), r->sharedMaterial->id()}});
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::string byName;
+    for (std::size_t i = 0; i < pairs.size();) {
+      std::size_t j = i;
+      while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
+      byName += (byName.empty() ? "" : ", ") +
+                (pairs[i].first.empty() ? std::string("(unnamed)") : pairs[i].first) + " " +
+                std::to_string(j - i);
+      i = j;
+    }
+    std::printf("active renderers: %zu, distinct mesh and material pairs: %zu (by material name: %s)\n",
+                renderers.size(), pairs.size(), byName.c_str());
+  }
+  std::printf("heap in use after each stretch of %d frames (MB):", kStretch);
+  for (int i = 0; i < std::min(stretches, kMaxStretches); ++i) std::printf(" %.0f", heapByStretch[i]);
+  std::printf("\n");
   const struct mallinfo2 heap = mallinfo2();
   std::printf("peak resident memory: %.1f MB (heap in use now %.1f MB, kept by the allocator %.1f MB)\n",
               PeakResidentMegabytes(), static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20),

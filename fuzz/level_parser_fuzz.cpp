@@ -2,6 +2,8 @@
 // crash, report every refusal with a "FILE: FIELD: reason" line, and what they accept keeps the rules
 // of docs/levels.md, so the level builder can build it; an accepted level is built once as the game
 // would build it.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 #include "game/level_builder.h"
 #include "game/level_data.h"
@@ -74,10 +74,12 @@ void CheckAccepted(const LevelData& d) {
     Require(std::isfinite(p.exitGrabForce) && p.exitGrabForce >= 0, "a bad prop exitGrabForce");
     Require(std::isfinite(p.explosionForce) && p.explosionForce >= 0, "a bad prop explosionForce");
     if (p.kind == PropKind::explosive)
-      Require(std::isfinite(p.explosionRadius) && p.explosionRadius > 0, "an explosive prop without a radius");
+      Require(std::isfinite(p.explosionRadius) && p.explosionRadius > 0,
+              "an explosive prop without a radius");
   }
   if (d.finish.kind != FinishKind::none) {
-    Require(Finite(d.finish.pose.position) && Finite(d.finish.pose.rotation), "a finish pose that is not finite");
+    Require(Finite(d.finish.pose.position) && Finite(d.finish.pose.rotation),
+            "a finish pose that is not finite");
     Require(Finite(d.finish.size) && d.finish.size.x > 0 && d.finish.size.y > 0 && d.finish.size.z > 0,
             "a finish side <= 0");
     if (d.finish.kind == FinishKind::tower) Require(d.finish.steps >= 1, "a tower of no steps");
@@ -120,12 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<LevelError> errors;
   const bool accepted = ParseLevel(kFile, text, level, errors);
   Require(accepted == errors.empty(), "acceptance and the error list disagree");
+  // The JSON reader stops at a NUL byte: a file holding one must not pass for the part before it.
+  const bool holdsNul = text.find('\0') != std::string_view::npos;
+  Require(!(accepted && holdsNul), "a file holding a NUL byte was accepted");
   CheckErrors(errors, kFile);
 
   std::vector<std::string> names;
   std::vector<LevelError> listErrors;
   const bool listAccepted = ParseLevelList("fuzz/list.json", text, names, listErrors);
   Require(listAccepted == listErrors.empty(), "list acceptance and the error list disagree");
+  Require(!(listAccepted && holdsNul), "a level list holding a NUL byte was accepted");
   CheckErrors(listErrors, "fuzz/list.json");
 
   {

@@ -61,7 +61,9 @@ class FakeFirebase final : public sdk::FirebaseApp {
 
 class FakeRemote final : public sdk::RemoteConfig {
  public:
-  void SetDefaultsAsync(const std::map<std::string, std::string>&, std::function<void()> done) override { done(); }
+  void SetDefaultsAsync(const std::map<std::string, std::string>&, std::function<void()> done) override {
+    done();
+  }
   void FetchAsync(std::int64_t, std::function<void(const sdk::FetchResult&)> done) override {
     done(sdk::FetchResult{Serving().completed});
   }
@@ -173,12 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     timer->_AdTimerValue = AdTimerValue{};
     timer->UpdateRemoteInterstitialValue();
     int expected = delayBefore;
-    if (std::optional<AdTimerValue> table = AdTimerValue::FromJson(activated ? timerText : AdTimerValue{}.ToJson()))
+    if (std::optional<AdTimerValue> table =
+            AdTimerValue::FromJson(activated ? timerText : AdTimerValue{}.ToJson()))
       for (const AdTimerClass& entry : table->AdTimer) {
         if (level < entry.lvl) break;
         expected = entry.time;
       }
-    Require(AdsRemoteSettings::Get().NextInterstitialDelay == expected, "the interstitial delay from AdTimer is off");
+    Require(AdsRemoteSettings::Get().NextInterstitialDelay == expected,
+            "the interstitial delay from AdTimer is off");
   }
   return 0;
 }

@@ -4,12 +4,15 @@
 # memory during the last level within 5 % of what it was during level EARLY.
 #
 #   tools/soak.sh [LEVELS [BINARY]]      defaults: 500 build/asan/webfling
-#   SOAK_EARLY=N    the level compared against (default 50; a quarter of LEVELS when LEVELS < 100)
+#   SOAK_EARLY=N    the level compared against (default 50; half of LEVELS when LEVELS < 100: the
+#                   sanitizer's quarantine of freed memory takes some levels to fill)
 #   SOAK_GROWTH=P   the growth allowed, in percent (default 5)
 #   SOAK_ARGS=...   more game options (e.g. "--variant annoying")
 #
-# The game logs every level end ("Level complete" / "Level failed"); the script counts those lines
-# while it samples VmRSS of the process every 0.2 s, and keeps the last sample taken during each level.
+# Every level end reaches analytics ({"LVL_7":"Complete"} or "Fail"), which the simulated services
+# journal to events.jsonl in the data directory (the game's own log is off unless logs are switched
+# on); the script counts those lines while it samples VmRSS of the process every 0.2 s, and keeps the
+# last sample taken during each level.
 set -u
 
 levels=${1:-500}
@@ -20,7 +23,7 @@ if [[ -n "${SOAK_EARLY:-}" ]]; then
 elif ((levels >= 100)); then
   early=50
 else
-  early=$(((levels + 3) / 4))
+  early=$((levels / 2))
 fi
 if ! [[ "$levels" =~ ^[0-9]+$ && "$early" =~ ^[0-9]+$ && "$growth" =~ ^[0-9]+$ ]] || ((levels < 2 || early < 1 || early >= levels)); then
   echo "soak: LEVELS must be a whole number >= 2 and SOAK_EARLY one below it (got $levels, $early)" >&2
@@ -33,6 +36,8 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/webfling-soak.XXXXXX")
 log="$work/game.log"
+journal="$work/data/events.jsonl"
+levelEnds() { grep -cE '\\"LVL_[0-9]+\\":\\"(Complete|Fail)\\"' "$journal" 2>/dev/null || true; }
 echo "soak: $levels levels with $binary; data and log in $work"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=23${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
@@ -48,7 +53,7 @@ lastRss=0
 started=$(date +%s)
 while kill -0 "$pid" 2>/dev/null; do
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
-  ended=$(grep -cE 'Level (complete|failed)' "$log" 2>/dev/null)
+  ended=$(levelEnds)
   ended=${ended:-0}
   if [[ -n "$rss" ]]; then
     # The sample belongs to the level being played: level ended+1.
@@ -67,7 +72,8 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid"
 status=$?
-ended=$(grep -cE 'Level (complete|failed)' "$log")
+ended=$(levelEnds)
+ended=${ended:-0}
 
 fail=0
 if ((status != 0)); then

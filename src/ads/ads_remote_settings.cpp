@@ -67,6 +67,11 @@ std::string AdsRemoteSettings::ToJson() const {
 
 std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view text, std::string* error) {
   std::string why;
+  // The JSON reader stops at a NUL byte and would take what comes before it for the whole text.
+  if (text.find('\0') != std::string_view::npos) {
+    if (error) *error = "the text holds a NUL byte";
+    return std::nullopt;
+  }
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     if (error) *error = "not a JSON object";

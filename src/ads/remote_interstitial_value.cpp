@@ -45,6 +45,8 @@ std::optional<AdTimerValue> AdTimerValue::FromJson(std::string_view text, std::s
     return std::nullopt;
   };
   if (text.empty()) return fail("the text is empty");
+  // The JSON reader stops at a NUL byte and would take what comes before it for the whole text.
+  if (text.find('\0') != std::string_view::npos) return fail("the text holds a NUL byte");
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
   AdTimerValue v;

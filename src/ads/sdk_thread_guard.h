@@ -23,6 +23,14 @@ class SdkThreadGuard {
     state_->target = nullptr;
   }
 
+ private:
+  // Declared before Handle, which names it (clang insists on the order).
+  struct State {
+    std::mutex mutex;
+    T* target = nullptr;
+  };
+
+ public:
   // A copyable handle for listeners.
   class Handle {
    public:
@@ -43,9 +51,5 @@ class SdkThreadGuard {
   Handle handle() const { return Handle(state_); }
 
  private:
-  struct State {
-    std::mutex mutex;
-    T* target = nullptr;
-  };
   std::shared_ptr<State> state_;
 };

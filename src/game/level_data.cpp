@@ -292,8 +292,14 @@ void ReadFinish(Reader& r, const json& v, const std::string& base, FinishData& o
   ReadString(r, v, base, "detectionTag", out.detectionTag, true);
   if (out.kind == FinishKind::tower) {
     ReadString(r, v, base, "alternativeDetectionTag", out.alternativeDetectionTag, true);
-    if (ReadInt(r, v, base, "steps", out.steps) && out.steps < 1)
-      r.Error(Join(base, "steps"), "must be >= 1");
+    // Each step is a trigger volume the builder makes: a stray huge number would build until memory ran out.
+    constexpr int kMaxTowerSteps = 100;
+    if (ReadInt(r, v, base, "steps", out.steps)) {
+      if (out.steps < 1)
+        r.Error(Join(base, "steps"), "must be >= 1");
+      else if (out.steps > kMaxTowerSteps)
+        r.Error(Join(base, "steps"), "must be at most " + std::to_string(kMaxTowerSteps));
+    }
   } else {
     if (Find(v, "alternativeDetectionTag"))
       r.Error(Join(base, "alternativeDetectionTag"), "only a tower has it");
@@ -341,6 +347,11 @@ void ReadWaypointIndexes(Reader& r, const json& obj, std::string_view key, std::
 }
 
 bool ParseJson(Reader& r, std::string_view text, json& doc) {
+  // The JSON reader stops at a NUL byte and would take what comes before it for the whole file.
+  if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    r.Error("", "not valid JSON (a NUL byte at offset " + std::to_string(nul) + ")");
+    return false;
+  }
   try {
     doc = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
