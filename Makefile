@@ -22,8 +22,11 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The suite under address + undefined-behaviour checks. The tests that open a real window run without
-# leak checks: the graphics driver and SDL leave a few hundred bytes behind when they unload.
+# leak checks: the graphics driver and SDL leave a few hundred bytes behind when they unload. The
+# software rasteriser draws on the calling thread (LP_NUM_THREADS=0): the leak checker stops every thread
+# at exit, and a driver worker that is winding down just then can crash it.
 WINDOW_TESTS := Executable\.|WindowTest\.
+test-asan: export LP_NUM_THREADS = 0
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
