@@ -132,11 +132,15 @@ Vec3 EnemyBodyPoint(const Enemy& enemy) {
   return root.position() + Vec3(0, 1.0f, 0);
 }
 
-bool IsLivingWokenEnemy(const Enemy& enemy) {
+// A living enemy worth a shot. In the normal variant only the woken ones: a sleeping enemy shrugs off a
+// web. In the annoying variant the hero walks on past checkpoints and every hit counts, so a player
+// shoots whatever stands in sight, woken or not.
+bool IsTarget(const Enemy& enemy, bool annoying) {
   if (!enemy.isActiveAndEnabled() || enemy.isDestroying()) return false;
   if (enemy.currentState == state::dead) return false;
-  if (BasicMovement* body = enemy.movementController.get()) return body->isActivated && !body->isDead;
-  return enemy.currentState == state::attack;
+  if (BasicMovement* body = enemy.movementController.get())
+    return (annoying || body->isActivated) && !body->isDead;
+  return annoying || enemy.currentState == state::attack;
 }
 
 // ---------------------------------------------------------------- the frame
@@ -231,11 +235,11 @@ void Autoplay::WatchLevelEnd(GameManager* gm) {
   }
   if (!gm->isGameover && lastGameover_) levelIndexAtStart_ = engine::Prefs::GetInt(kCurrentLevelIndexKey, 1);
   if (gm->isGameover && !lastGameover_) {
-    // A won level sets isLevelComplete and advances the stored level number in the same step as
-    // isGameover. isLevelComplete alone can be left over: the last checkpoint found empty sets it a
-    // few seconds before the win, and a blow or a hit hostage in between loses the level after all.
-    const bool won =
-        gm->isLevelComplete && engine::Prefs::GetInt(kCurrentLevelIndexKey, 1) > levelIndexAtStart_;
+    // A won level advances the stored level number in the same step as isGameover. isLevelComplete
+    // says less: the last checkpoint found empty sets it a few seconds before the win (and a blow in
+    // between loses the level after all), and from the sixth level on the annoying variant prepares
+    // the next level, clearing it, in that very step.
+    const bool won = engine::Prefs::GetInt(kCurrentLevelIndexKey, 1) > levelIndexAtStart_;
     (won ? stats_.levelsWon : stats_.levelsLost)++;
     engine::Log::Info(std::string("Autoplay : level ") + (won ? "won" : "lost") + " (" +
                       std::to_string(stats_.levelsWon) + " won, " + std::to_string(stats_.levelsLost) +
@@ -541,7 +545,7 @@ void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
   const Vec3 from =
       gm.playerController ? gm.playerController->transform().position() : camera.transform().position();
   for (Enemy* enemy : enemyScratch_) {
-    if (!IsLivingWokenEnemy(*enemy)) continue;
+    if (!IsTarget(*enemy, gm.Annoying)) continue;
     Candidate c;
     c.enemy = enemy;
     c.head = EnemyHeadPoint(*enemy);

@@ -18,6 +18,8 @@
 #include "platform/engine/store/prefs.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/layers.h"
+#include "platform/engine/physics/physics_world.h"
+#include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/light.h"
 #include "platform/engine/render/material.h"
@@ -32,6 +34,7 @@
 #include "player/hero_body.h"
 #include "player/player_config.h"
 #include "player/player_controller.h"
+#include "player/waypoints_handler.h"
 #include "ui/ui_builder.h"
 #include "ui/ui_config.h"
 #include "web/grabbable_ragdoll_part.h"
@@ -203,6 +206,16 @@ void BuildGameScene(World& world, GameSession& session) {
   // The hero and his web shooter.
   HeroRig hero = BuildHero(world, playerConfig, annoying);
   GameObject& heroObject = *hero.hero;
+  // The hero sets the finish pieces off: tagged, with a trigger volume on a kinematic body that follows
+  // the path. It sits on "Ignore Raycast" so that aiming rays pass through it; being a trigger, it
+  // pushes nothing.
+  heroObject.SetTag("Player");
+  heroObject.SetLayer(Layers::kIgnoreRaycast);
+  heroObject.AddComponent<Rigidbody>(RigidbodyDef{.isKinematic = true, .useGravity = false});
+  heroObject.AddComponent<CapsuleCollider>(
+      CapsuleColliderDef{.radius = 0.3f, .height = 1.8f, .center = {0, 0.9f, 0}, .isTrigger = true});
+  // Without halts at the checkpoints, the annoying variant's hero pauses briefly at the first ones.
+  hero.waypoints->delayAtWaypoints = annoying;
   ThrowAndGrab& shooter = heroObject.AddComponent<ThrowAndGrab>();
   shooter._annoying = annoying;
   shooter.gunTip = hero.body.gunTip;

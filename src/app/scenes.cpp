@@ -5,6 +5,7 @@
 #include "app/splash_scene.h"
 
 #include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/light.h"
 #include "platform/engine/render/material.h"
@@ -62,7 +63,10 @@ void GameSession::Tick() {
 }
 
 void RegisterScenes(engine::World& world, GameSession& session, ServicesHost& services) {
-  world.activeSceneChanged.Add([](const engine::SceneInfo&, const engine::SceneInfo&) { ++gSceneLoads; });
+  world.activeSceneChanged.Add([](const engine::SceneInfo&, const engine::SceneInfo& next) {
+    ++gSceneLoads;
+    engine::Log::Info("Scene loaded: " + next.name);
+  });
   world.RegisterScene("splash", [&session, &services](engine::World& w) { BuildSplashScene(w, session, services); });
   world.RegisterScene("game", [&session](engine::World& w) { BuildGameScene(w, session); });
   world.RegisterScene("prototype", [](engine::World& w) { BuildPrototypeScene(w); });

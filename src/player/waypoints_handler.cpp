@@ -63,6 +63,7 @@ void WaypointsHandler::ListenTo(engine::PathFollower& follower) {
     if (WaypointsHandler* h = self.get()) {
       h->CheckWaypoint(index);
       h->CheckJumpPoint(index);
+      if (h->delayAtWaypoints) h->DelayAtWaypoint(index);
     }
   });
 }

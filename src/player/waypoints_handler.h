@@ -21,6 +21,9 @@ class WaypointsHandler : public engine::Component {
   int currentStoppingPoint = 0;
   int currentJumpingPoint = 0;
   engine::Ref<PlayerController> playerController;
+  // Designer-set: also wire the reports to DelayAtWaypoint. The annoying variant's hero never halts for
+  // a checkpoint, so these short halts are the player's time to clear the first ones.
+  bool delayAtWaypoints = false;
 
   void GetStoppingWaypoints(PlayerController* playerController, const std::vector<int>& indexes);
   void GetJumpingWaypoints(const std::vector<int>& indexes);
@@ -31,7 +34,8 @@ class WaypointsHandler : public engine::Component {
   // Optional wiring: the index in the log.
   void PrintWaypoint(int index);
 
-  // Wires the follower's waypoint reports to CheckWaypoint and CheckJumpPoint (once per follower).
+  // Wires the follower's waypoint reports to CheckWaypoint and CheckJumpPoint, and DelayAtWaypoint when
+  // asked (once per follower).
   void ListenTo(engine::PathFollower& follower);
 
  private:

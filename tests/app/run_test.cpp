@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/engine/render/image.h"
 
@@ -152,6 +153,39 @@ TEST(Executable, FirstLaunchToASecondSessionThatResumes) {
   engine::SettingsStore store;
   ASSERT_TRUE(store.Open((dir / "settings.db").string()));
   EXPECT_GT(store.GetInt("CurrentLevelIndex", 1), indexAfterFirst);
+}
+
+}  // namespace
+
+namespace {
+
+// Game log lines of a run with logs switched on ("UseLogs" stored before the start).
+std::vector<std::string> LogLinesWith(const std::filesystem::path& dir, const std::string& part) {
+  std::ifstream in(dir / "webfling.log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+// The annoying variant: levels start by themselves and follow one another in the one game scene.
+TEST(Executable, AnnoyingVariantPlaysThreeLevelsBackToBackInOneScene) {
+  auto dir = TempDir("annoying");
+  {
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.Open((dir / "settings.db").string()));
+    store.SetInt("UseLogs", 1);
+    store.Save();
+  }
+  RunResult r = Exec("--headless --autoplay --variant annoying --levels 3 --seconds 600 --data-dir '" +
+                     dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("autoplay: levels won 3, lost 0"), std::string::npos) << r.output;
+  EXPECT_EQ(LogLinesWith(dir, "Scene loaded: game").size(), 1u);
+  engine::SettingsStore store;
+  ASSERT_TRUE(store.Open((dir / "settings.db").string()));
+  EXPECT_GE(store.GetInt("CurrentLevelIndex", 1), 4);
+  EXPECT_GE(store.GetInt("CurrentLevel", 0), 3);
 }
 
 }  // namespace

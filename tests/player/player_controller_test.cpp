@@ -112,11 +112,10 @@ TEST_F(WaypointFlowTest, EmptyQueuesStopAtWaypointZeroOnlyAndTheOptionalDelayHal
   Init({}, {});
   EXPECT_EQ(handler->currentStoppingPoint, 0);
   EXPECT_EQ(handler->currentJumpingPoint, 0);
-  // The optional wiring: a three-second halt at waypoints 1 and 3, the index printed.
-  follower->waypointReached.Add([this](int i) {
-    handler->DelayAtWaypoint(i);
-    handler->PrintWaypoint(i);
-  });
+  // The optional wiring: a three-second halt at waypoints 1 and 3 (switched on as the annoying
+  // variant's scene does), the index printed.
+  handler->delayAtWaypoints = true;
+  follower->waypointReached.Add([this](int i) { handler->PrintWaypoint(i); });
   Watch();
   player->StartPlayer(nullptr);
   world.Step(kDt);

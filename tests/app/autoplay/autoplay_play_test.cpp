@@ -423,6 +423,14 @@ TEST(AutoplayPlayTest, CountsEachLevelEndOnceFromTheGameManagersFlags) {
   fight.scene.Frames(2);
   EXPECT_EQ(fight.finished, (std::vector<bool>{true, false, false, true}));
 
+  // From the sixth level on, the annoying variant prepares the next level in the very step that wins,
+  // which clears isLevelComplete before the bot looks.
+  nextLevel();
+  win();
+  gm.isLevelComplete = false;
+  fight.scene.Frames(2);
+  EXPECT_EQ(fight.finished, (std::vector<bool>{true, false, false, true, true}));
+
   // A new scene's game manager that starts with its level over was not seen ending.
   engine::GameObject& holder = fight.scene.world.CreateObject("Next");
   holder.SetActive(false);
@@ -430,8 +438,8 @@ TEST(AutoplayPlayTest, CountsEachLevelEndOnceFromTheGameManagersFlags) {
   next.isGameover = true;
   GameManager::instance = &next;
   fight.scene.Frames(2);
-  EXPECT_EQ(fight.finished.size(), 4u);
-  EXPECT_EQ(fight.bot->stats().levelsWon, 2);
+  EXPECT_EQ(fight.finished.size(), 5u);
+  EXPECT_EQ(fight.bot->stats().levelsWon, 3);
   EXPECT_EQ(fight.bot->stats().levelsLost, 2);
   GameManager::instance = &gm;
   engine::Prefs::DeleteAll();

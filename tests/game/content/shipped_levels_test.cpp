@@ -128,8 +128,14 @@ TEST(ShippedLevels, EachVariantHasItsLevelsAndEveryFinishAndSky) {
       for (const CheckpointData& c : s.data.checkpoints) hostages += c.hostage.has_value();
       for (const PropData& p : s.data.props) (p.kind == PropKind::explosive ? explosive : plain) += 1;
     }
-    for (FinishKind k : {FinishKind::line, FinishKind::tower, FinishKind::fight})
-      EXPECT_EQ(finishes.count(k), 1u) << "finish kind " << static_cast<int>(k) << " is never used";
+    if (std::string(v.name) == "normal") {
+      for (FinishKind k : {FinishKind::line, FinishKind::tower, FinishKind::fight})
+        EXPECT_EQ(finishes.count(k), 1u) << "finish kind " << static_cast<int>(k) << " is never used";
+    } else {
+      // The annoying variant's hero never halts, so its levels end at a tower whose chest wins the level
+      // whatever is left standing; a line would open the complete panel this variant does without.
+      EXPECT_EQ(finishes, std::set<FinishKind>{FinishKind::tower});
+    }
     for (int sky : {0, 1, 2, 3}) EXPECT_EQ(skies.count(sky), 1u) << "sky " << sky << " is never used";
     EXPECT_GE(hostages, 2);
     EXPECT_GE(helicopters, 2);
