@@ -84,9 +84,11 @@ AdOverlayView& AdOverlayView::Create(World& world, std::shared_ptr<sdk::AdOverla
                             .anchoredPosition = {-40, -120}, .sizeDelta = {140, 140}});
   close.AddComponent<Image>().color = Color{0.95f, 0.95f, 0.95f, 1};
   Label(world, close.transform(), "X", 72, Color{0.1f, 0.1f, 0.1f, 1});
-  close.AddComponent<Button>().onClick.Add([&view] {
+  Button& closeButton = close.AddComponent<Button>();
+  closeButton.onClick.Add([&view] {
     if (view.overlay) view.overlay->PressClose();
   });
+  view.closeButton_ = Ref<Button>(closeButton);
   full.SetActive(false);
   view.fullScreen_ = Ref<GameObject>(full);
   return view;

@@ -8,6 +8,7 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/ui/button.h"
 
 namespace engine {
 class GameObject;
@@ -26,6 +27,8 @@ class AdOverlayView : public engine::Component {
 
   // Builds the view on a new surviving object.
   static AdOverlayView& Create(engine::World& world, std::shared_ptr<sdk::AdOverlay> overlay);
+  // The full-screen placeholder's close button (inactive while no placeholder is up).
+  engine::Button* closeButton() const { return closeButton_.get(); }
 
  protected:
   void OnLateUpdate() override;
@@ -41,6 +44,7 @@ class AdOverlayView : public engine::Component {
   engine::Ref<engine::GameObject> fullScreen_;
   engine::Ref<engine::Text> fullLabel_;
   engine::Ref<engine::Text> fullTimer_;
+  engine::Ref<engine::Button> closeButton_;
 };
 
 }  // namespace app

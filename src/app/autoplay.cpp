@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "app/ad_overlay_view.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/engine/render/screen.h"
 #include "platform/engine/store/prefs.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/ui/ui_system.h"
 #include "platform/sdk/ad_overlay.h"
 #include "player/player_controller.h"
@@ -46,6 +49,10 @@ namespace {
 
 // The bot's finger; far from the small ids touch screens hand out, so a real finger never shares it.
 constexpr std::int64_t kFinger = 0x5b07;
+// Buttons are pressed with another finger than the one that plays.
+constexpr std::int64_t kButtonFinger = 0x5b08;
+// How long a covered button is waited for before it is clicked all the same (real seconds).
+constexpr double kCoveredPatience = 10;
 // How often the bot looks for targets while it sees none, and for popups (real seconds).
 constexpr double kLookAgain = 0.1;
 constexpr double kPopupLookInterval = 0.25;
@@ -165,6 +172,7 @@ void Autoplay::OnUpdate() {
 
   GameManager* gm = GameManager::instance.get();
   WatchLevelEnd(gm);
+  if (AdvancePress()) return;
 
   if (HandleAd(realDt)) {
     activity_ = AutoplayActivity::WatchingAd;
@@ -267,7 +275,14 @@ bool Autoplay::HandleAd(float realDt) {
   adUpFor_ += realDt;
   // Watched to its end; one that stays up after that is closed by hand.
   if (adUpFor_ >= std::max(0.0, ad->duration) + config.adGraceSeconds) {
-    if (adOverlay->PressClose()) ++stats_.adsClosed;
+    engine::Button* close = nullptr;
+    if (auto* view = world().FindComponent<AdOverlayView>()) close = view->closeButton();
+    if (Usable(close)) {
+      Press(*close);
+      ++stats_.adsClosed;
+    } else if (adOverlay->PressClose()) {
+      ++stats_.adsClosed;
+    }
     adId_ = 0;
     adGoneAt_ = clock_;
   }
@@ -700,9 +715,59 @@ Vec2 Autoplay::DragEnd(Vec2 start, bool towards, Vec2 target) {
 bool Autoplay::ClickWhenReady(engine::Button* button) {
   if (!Usable(button)) return false;
   if (lastClick_ >= 0 && clock_ - lastClick_ < config.retryDelay) return false;
+  // A button under something else (the expanded part of a banner, say) is waited for, as a person
+  // waits for it to fold; for a while only.
+  Vec2 at;
+  const TapReach reach = TapPoint(*button, at);
+  if (reach == TapReach::Covered) {
+    if (coveredSince_ < 0) coveredSince_ = clock_;
+    if (clock_ - coveredSince_ < kCoveredPatience) return false;
+  }
+  coveredSince_ = -1;
   lastClick_ = clock_;
   ++stats_.clicks;
-  button->Click();
+  if (reach == TapReach::Open) {
+    PressAt(at);
+  } else {
+    button->Click();
+  }
+  return true;
+}
+
+void Autoplay::Press(engine::Button& button) {
+  Vec2 at;
+  if (TapPoint(button, at) == TapReach::Open) {
+    PressAt(at);
+  } else {
+    button.Click();
+  }
+}
+
+void Autoplay::PressAt(Vec2 at) {
+  engine::InputSystem* input = Input();
+  if (!input) return;
+  LiftFinger();
+  input->InjectTouchDown(kButtonFinger, at);
+  pressDown_ = true;
+  pressAt_ = at;
+}
+
+Autoplay::TapReach Autoplay::TapPoint(const engine::Button& button, Vec2& at) {
+  engine::UiSystem* ui = Ui();
+  const engine::UiRect* rect = button.gameObject().GetComponent<engine::UiRect>();
+  if (!ui || !Input() || !rect || !rect->laidOut()) return TapReach::Unknown;
+  at = rect->screenRect().center();
+  // The topmost thing under that point must be the button or a part of it (its label, say).
+  GameObject* hit = ui->Raycast(at);
+  for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == &button.gameObject()) return TapReach::Open;
+  return TapReach::Covered;
+}
+
+bool Autoplay::AdvancePress() {
+  if (!pressDown_) return false;
+  pressDown_ = false;
+  if (engine::InputSystem* input = Input()) input->InjectTouchUp(kButtonFinger, pressAt_);
   return true;
 }
 

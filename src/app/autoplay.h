@@ -246,6 +246,15 @@ class Autoplay : public engine::Component {
 
   // ---- buttons ----
   bool ClickWhenReady(engine::Button* button);
+  // Buttons are pressed as a finger presses them: down on the middle now, up at the next update,
+  // through the input system, so a recording of the run holds the press. A button a touch cannot be
+  // aimed at (no interface system, not laid out yet) is clicked directly.
+  enum class TapReach : std::uint8_t { Open, Covered, Unknown };
+  void Press(engine::Button& button);
+  void PressAt(engine::Vec2 at);
+  TapReach TapPoint(const engine::Button& button, engine::Vec2& at);
+  // Lifts the finger of a press made at the last update; true while a press is under way.
+  bool AdvancePress();
   engine::Button* FindButtonNamed(engine::GameObject& root, std::string_view name);
   void EnterPanel(int panel);
 
@@ -273,6 +282,11 @@ class Autoplay : public engine::Component {
   double adClickedAt_ = -1;
   // When the last full-screen ad went away (-1: none yet).
   double adGoneAt_ = -1;
+
+  // A button press under way (its finger is down).
+  bool pressDown_ = false;
+  double coveredSince_ = -1;
+  engine::Vec2 pressAt_{0};
 
   // Full-screen ad.
   std::uint64_t adId_ = 0;

@@ -32,6 +32,7 @@
 #include "platform/engine/tween/tween_system.h"
 #include "platform/engine/ui/ui_input_bridge.h"
 #include "platform/engine/ui/ui_system.h"
+#include "platform/sdk/sim_worker.h"
 
 #ifndef WEBFLING_ASSET_DIR
 #define WEBFLING_ASSET_DIR "assets"
@@ -140,6 +141,9 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
       input.StartRecording([recorder](const engine::InputFrame& f) { recorder->Write(f); });
     }
 
+    // Stepped at a fixed frame time, the simulated services keep to the frames too (see SimClock).
+    const bool fixedStep = options.headless || !options.replay.empty() || !options.record.empty();
+    sdk::SimClock::UseFrameTime(fixedStep);
     std::unique_ptr<ServicesHost> services = StartServices(world, options, dataDir);
     AdOverlayView::Create(world, services->sims.env.overlay);
 
@@ -160,8 +164,9 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
     std::optional<long long> frameLimit;
     if (options.frames) frameLimit = *options.frames;
     if (options.seconds) frameLimit = static_cast<long long>(*options.seconds / kFixedFrame + 0.5f);
+    // A replay without a limit of its own ends with its recording.
+    if (replay && !frameLimit) frameLimit = replay->frameCount();
     const float shotAt = options.screenshotAt.value_or(1.0f);
-    const bool fixedStep = options.headless || !options.replay.empty() || !options.record.empty();
 
     auto last = std::chrono::steady_clock::now();
     const auto runStart = last;
@@ -180,6 +185,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
         dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
       }
+      sdk::SimClock::Advance(dt);
       world.Step(dt);
       if (wantPixels && world.time().unscaledTime() + 1e-6 >= shotAt) {
         world.Step(dt);  // the frame shown last is the one read back
@@ -206,6 +212,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
     }
     store.Save();
   }
+  sdk::SimClock::UseFrameTime(false);
   engine::Prefs::Use(nullptr);
   engine::Log::RemoveSink(logFileId);
   return exitCode;

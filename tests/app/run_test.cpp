@@ -189,3 +189,40 @@ TEST(Executable, AnnoyingVariantPlaysThreeLevelsBackToBackInOneScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// The services' journal of a run, one event per line, with the one wall-clock date blanked: when the
+// remote values were fetched is stamped with the time of day.
+std::vector<std::string> Journal(const std::filesystem::path& dir) {
+  std::ifstream in(dir / "events.jsonl");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("Last fetch time ");
+    if (at != std::string::npos) line.replace(at, std::string("Last fetch time 2026-12-23 14:42:37").size(), "Last fetch time <date>");
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A bot's first session recorded, then replayed on a fresh install with no bot: the same touches on
+// the same frames play the same game, down to every service event and its time.
+TEST(Executable, ARecordedRunReplayedGivesTheSameEventLog) {
+  auto recorded = TempDir("recorded");
+  auto replayed = TempDir("replayed");
+  const std::string input = (recorded / "input.rec").string();
+  RunResult r = Exec("--headless --autoplay --levels 2 --record '" + input + "' --data-dir '" + recorded.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_NE(r.output.find("autoplay: levels won 2"), std::string::npos) << r.output;
+  RunResult p = Exec("--headless --replay '" + input + "' --data-dir '" + replayed.string() + "'");
+  ASSERT_EQ(p.status, 0) << p.output;
+
+  const std::vector<std::string> a = Journal(recorded), b = Journal(replayed);
+  ASSERT_GT(a.size(), 50u);
+  EXPECT_EQ(a, b);
+  int levelEnds = 0;
+  for (const std::string& line : b) levelEnds += line.find("\\\":\\\"Complete\\\"") != std::string::npos;
+  EXPECT_EQ(levelEnds, 2);
+}
+
+}  // namespace

@@ -5,13 +5,15 @@
 #include <filesystem>
 
 #include "platform/sdk/redactor.h"
+#include "platform/sdk/sim_worker.h"
 
 namespace sdk {
 namespace {
 
+// The simulators' clock: on frame time the journal's times are the same from run to run.
 double NowSeconds() {
   using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  return duration<double>(SimClock::Now().time_since_epoch()).count();
 }
 
 }  // namespace

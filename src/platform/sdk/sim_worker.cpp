@@ -1,11 +1,23 @@
 #include "platform/sdk/sim_worker.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/engine/log/log.h"
 
 namespace sdk {
 namespace {
+
+std::atomic<bool> gFrameTime{false};
+// Frame time, in steady-clock ticks; read lock-free, since a delivery posting its next step reads it
+// while Advance waits for that delivery.
+std::atomic<SimClock::Clock::rep> gFrameNow{0};
+std::mutex gWorkersMutex;
+std::vector<SimWorker*> gWorkers;  // in the order they were made
+
+SimClock::Clock::time_point FrameNow() {
+  return SimClock::Clock::time_point(SimClock::Clock::duration(gFrameNow.load()));
+}
 
 struct Later {
   template <class T>
@@ -16,12 +28,68 @@ struct Later {
 
 }  // namespace
 
+void SimClock::UseFrameTime(bool on) {
+  gFrameNow = Clock::now().time_since_epoch().count();
+  gFrameTime = on;
+}
+
+bool SimClock::frameTime() {
+  return gFrameTime;
+}
+
+SimClock::Clock::time_point SimClock::Now() {
+  return gFrameTime ? FrameNow() : Clock::now();
+}
+
+void SimClock::Advance(double seconds) {
+  if (!gFrameTime) return;
+  if (seconds > 0)
+    gFrameNow += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)).count();
+  const Clock::time_point now = FrameNow();
+  static std::vector<SimWorker*> workers;  // Advance runs on the main thread only
+  {
+    std::lock_guard lock(gWorkersMutex);
+    workers.assign(gWorkers.begin(), gWorkers.end());
+  }
+  // A delivery may post to another simulator with no delay: go round until nothing due is left.
+  for (bool again = true; again;) {
+    again = false;
+    for (SimWorker* w : workers) {
+      if (!w->DueBy(now)) continue;
+      w->Release(now);
+      again = true;
+    }
+  }
+}
+
 SimWorker::SimWorker(std::string name) : name_(std::move(name)) {
+  {
+    std::lock_guard lock(gWorkersMutex);
+    gWorkers.push_back(this);
+  }
   thread_ = std::thread([this] { Run(); });
 }
 
 SimWorker::~SimWorker() {
+  {
+    std::lock_guard lock(gWorkersMutex);
+    std::erase(gWorkers, this);
+  }
   Stop();
+}
+
+bool SimWorker::DueBy(Clock::time_point now) const {
+  std::lock_guard lock(mutex_);
+  return !stop_ && !tasks_.empty() && tasks_.front().due <= now;
+}
+
+void SimWorker::Release(Clock::time_point now) {
+  std::unique_lock lock(mutex_);
+  released_ = now;
+  releasing_ = true;
+  wake_.notify_all();
+  idle_.wait(lock, [&] { return stop_ || (!running_ && (tasks_.empty() || tasks_.front().due > now)); });
+  releasing_ = false;
 }
 
 void SimWorker::Stop() {
@@ -42,7 +110,7 @@ TaskId SimWorker::Post(std::function<void()> task, std::chrono::milliseconds del
     std::lock_guard lock(mutex_);
     if (stop_) return 0;
     id = nextId_++;
-    tasks_.push_back({Clock::now() + delay, id, std::move(task)});
+    tasks_.push_back({SimClock::Now() + delay, id, std::move(task)});
     std::push_heap(tasks_.begin(), tasks_.end(), Later{});
   }
   wake_.notify_all();
@@ -65,6 +133,11 @@ std::size_t SimWorker::pending() const {
 }
 
 void SimWorker::WaitIdle(std::chrono::milliseconds horizon) {
+  // On frame time nothing beyond the clock comes due, and what is due runs only when released.
+  if (SimClock::frameTime()) {
+    Release(SimClock::Now());
+    return;
+  }
   const auto limit = Clock::now() + horizon;
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return stop_ || (!running_ && (tasks_.empty() || tasks_.front().due > limit)); });
@@ -79,7 +152,15 @@ void SimWorker::Run() {
       continue;
     }
     const auto due = tasks_.front().due;
-    if (due > Clock::now()) {
+    if (gFrameTime) {
+      // Only while Advance waits: work posted in between runs at the next frame, not in the middle
+      // of this one.
+      if (!releasing_ || due > released_) {
+        idle_.notify_all();
+        wake_.wait(lock);
+        continue;
+      }
+    } else if (due > Clock::now()) {
       idle_.notify_all();
       wake_.wait_until(lock, due);
       continue;

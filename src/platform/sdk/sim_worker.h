@@ -17,9 +17,25 @@ namespace sdk {
 
 using TaskId = std::uint64_t;
 
-class SimWorker {
+// The simulators' clock. Normally the wall clock. A run stepped at a fixed frame time (headless, a
+// recording or a replay) switches to frame time: it then stands still between Advance calls, and each
+// Advance lets every simulator, one after another in the order they were made, deliver what has come
+// due, before it returns. The services then answer on the same frame and in the same order every run,
+// which is what makes a replay play out the same.
+class SimClock {
  public:
   using Clock = std::chrono::steady_clock;
+  // Switch before any simulator has posted work; frame time starts where the wall clock is.
+  static void UseFrameTime(bool on);
+  static bool frameTime();
+  static Clock::time_point Now();
+  // Frame time only: moves the clock on by `seconds` and waits for what is due to be delivered.
+  static void Advance(double seconds);
+};
+
+class SimWorker {
+ public:
+  using Clock = SimClock::Clock;
 
   explicit SimWorker(std::string name);
   ~SimWorker();  // drops what is still pending and joins the thread
@@ -33,7 +49,7 @@ class SimWorker {
   // Must not be called from the worker itself.
   void Stop();
 
-  // Blocks until every task due by now + `horizon` (and everything those post meanwhile that is due
+  // Blocks until every task due by now + `horizon` (on frame time: by now) (and everything those post meanwhile that is due
   // within the same horizon) has run. Tests use it instead of sleeping.
   void WaitIdle(std::chrono::milliseconds horizon = std::chrono::milliseconds(0));
   bool onWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
@@ -42,12 +58,16 @@ class SimWorker {
   std::size_t pending() const;
 
  private:
+  friend class SimClock;
   struct Task {
     Clock::time_point due;
     TaskId id;
     std::function<void()> fn;
   };
   void Run();
+  // Frame time: lets the worker run what is due by `now` and waits until it has.
+  void Release(Clock::time_point now);
+  bool DueBy(Clock::time_point now) const;
 
   std::string name_;
   mutable std::mutex mutex_;
@@ -57,6 +77,9 @@ class SimWorker {
   TaskId nextId_ = 1;
   bool running_ = false;
   bool stop_ = false;
+  // Frame time: the worker runs only tasks due by this point, which Release moves on.
+  Clock::time_point released_{};
+  bool releasing_ = false;
   std::thread thread_;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/ui_rect.h"
+#include "platform/engine/ui/ui_input_bridge.h"
 #include "platform/engine/ui/ui_system.h"
 #include "services/services_flow_config.h"
 #include "services/services_panels.h"
@@ -61,6 +62,8 @@ struct BotFight {
   explicit BotFight(const app::AutoplayConfig& config) {
     ui = &scene.world.AddSystem<engine::UiSystem>(scene.world);
     ui->SetScreenSize(engine::Screen::width(), engine::Screen::height());
+    // Touches reach the interface as in the game: the bot presses buttons with a finger.
+    scene.world.AddSystem<engine::UiInputBridge>();
     engine::GameObject& o = scene.world.CreateObject("Autoplay");
     bot = &o.AddComponent<app::Autoplay>(config);
     bot->onLevelFinished = [this](bool won) { finished.push_back(won); };
@@ -334,12 +337,13 @@ TEST(AutoplayPlayTest, ClosesTheRatingPopupBeforeItPlaysOn) {
   services_panels::BuildReviewPanel(popup, ServicesFlowConfig{});
   engine::Ref<engine::GameObject> popupRef(&popup);
 
-  // Read for a moment, then closed with its own button; no shot goes off meanwhile.
+  // Read for a moment, then closed with a touch on its own button, the only touch meanwhile.
   fight.scene.Seconds(fight.bot->config.panelDelay * 0.5f);
   EXPECT_EQ(fight.bot->activity(), app::AutoplayActivity::Popup);
+  EXPECT_TRUE(fight.probe->Presses().empty());
   ASSERT_TRUE(fight.RunUntil([&] { return !popupRef || !popupRef->activeInHierarchy(); }, 3));
   EXPECT_EQ(fight.bot->stats().clicks, 1);
-  EXPECT_TRUE(fight.probe->Presses().empty());
+  EXPECT_EQ(fight.probe->Presses().size(), 1u);
   ASSERT_TRUE(fight.RunUntil([&] { return e.body->isDead; }, 4));
 }
 
