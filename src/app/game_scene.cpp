@@ -266,9 +266,10 @@ void BuildGameScene(World& world, GameSession& session) {
   levels._annoying = annoying;
   hero.controller->_annoying = annoying;
 
-  if (options.level) {
-    // A level picked on the command line replaces the saved progress for this run.
-    engine::Prefs::SetInt(kCurrentLevelKey, *options.level);
+  if (std::optional<int> start = session.TakeStartLevel()) {
+    // A level picked on the command line replaces the saved progress; the number shown counts from 1.
+    engine::Prefs::SetInt(kCurrentLevelKey, *start);
+    engine::Prefs::SetInt(kCurrentLevelIndexKey, *start + 1);
   }
 
   poolObject.SetActive(true);

@@ -2,6 +2,9 @@
 // the scene builders and the frame loop.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "app/command_line.h"
 
 namespace engine {
@@ -15,6 +18,9 @@ class GameSession {
   GameSession(engine::World& world, const Options& options) : world_(world), options_(options) {}
 
   const Options& options() const { return options_; }
+  // The level picked with --level, once: the first game scene of the run starts there, and the
+  // scenes reloaded after it go on with the stored progress.
+  std::optional<int> TakeStartLevel() { return std::exchange(startLevel_, std::nullopt); }
   engine::World& world() { return world_; }
 
   // Counted by the game flow when a level ends; with --levels K the run stops after K, once the
@@ -34,6 +40,7 @@ class GameSession {
  private:
   engine::World& world_;
   Options options_;
+  std::optional<int> startLevel_ = options_.level;
   int won_ = 0;
   int lost_ = 0;
   bool finished_ = false;

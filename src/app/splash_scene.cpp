@@ -9,6 +9,7 @@
 #include "platform/engine/render/camera.h"
 #include "services/services_flow_config.h"
 #include "services/services_setup.h"
+#include "services/splash_screen.h"
 #include "ui/performance_handler.h"
 
 namespace app {
@@ -42,6 +43,9 @@ void BuildSplashScene(engine::World& world, GameSession& session, ServicesHost& 
 
   world.CreateObject("PerformanceHandler").AddComponent<PerformanceHandler>();
   ServicesSetup::BuildFirstScene(world, flowConfig);
+  // This first scene has the age gate's loading bar rather than the logo splash; the first-launch
+  // defaults are written here all the same.
+  SplashScreen::WriteFirstLaunchDefaults();
 }
 
 }  // namespace app

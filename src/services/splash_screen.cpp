@@ -38,11 +38,14 @@ void SplashScreen::MyStart() {
     loadOperation->allowSceneActivation = false;
     isLoading = true;
   }
-  if (engine::Prefs::GetInt(kFirstTimeKey, 0) <= 0) {
-    engine::Prefs::SetInt(kSkin0Key, 1);
-    engine::Prefs::SetInt(kFirstTimeKey, 1);
-  }
+  WriteFirstLaunchDefaults();
   engine::Quality::SetTargetFrameRate(60);
+}
+
+void SplashScreen::WriteFirstLaunchDefaults() {
+  if (engine::Prefs::GetInt(kFirstTimeKey, 0) > 0) return;
+  engine::Prefs::SetInt(kSkin0Key, 1);
+  engine::Prefs::SetInt(kFirstTimeKey, 1);
 }
 
 void SplashScreen::OnUpdate() {

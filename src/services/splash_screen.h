@@ -31,6 +31,8 @@ class SplashScreen final : public engine::Component {
 
   // Reached through the first scene's wiring.
   void MyStart();
+  // Skin 0 is owned from the first launch: written once, on the launch that finds "FirstTime" unset.
+  static void WriteFirstLaunchDefaults();
 
  protected:
   void OnUpdate() override;

@@ -595,7 +595,8 @@ void BuildShop(Builder& b, GameObject& panel, GameUi& ui) {
   engine::Ref<Shop> shopRef(&shop);
   for (int i = 0; i < count; ++i) {
     const int row = i / columns, col = i % columns;
-    const Vec2 pos{(col - 1) * (tileSize.x + gap), 860 - row * (tileSize.y + gap)};
+    // Above the back button, which keeps clear of the banner along the bottom edge.
+    const Vec2 pos{(col - 1) * (tileSize.x + gap), 890 - row * (tileSize.y + gap)};
     GameObject& tile = b.Node(p, "Tile" + std::to_string(i), At({0.5f, 0}, pos, tileSize));
     b.Img(tile, ui_art::RoundedRect(300, 340, c.cornerRadius), c.card, true);
     engine::Button& select = tile.AddComponent<engine::Button>();
@@ -645,7 +646,7 @@ void BuildShop(Builder& b, GameObject& panel, GameUi& ui) {
   shop.unlockParticle = &particle;
 
   engine::Button& back =
-      b.Btn(p, "BackButton", At({0.5f, 0}, {0, 170}, {520, 160}), c.play, "BACK", Icon::Back);
+      b.Btn(p, "BackButton", At({0.5f, 0}, {0, 255}, {520, 160}), c.play, "BACK", Icon::Back);
   b.OnClick(back, [] {
     if (GameManager* gm = Live()) gm->BackToMainMenu();
   });
@@ -653,7 +654,7 @@ void BuildShop(Builder& b, GameObject& panel, GameUi& ui) {
   ui.shop = &shop;
 }
 
-void BuildOverlays(Builder& b, GameObject& root, GameUi& ui, UIManager& manager) {
+void BuildOverlays(Builder& b, GameObject& root, GameObject& gameplay, GameUi& ui, UIManager& manager) {
   const UiConfig& c = b.cfg_;
   Transform* r = &root.transform();
 
@@ -669,8 +670,10 @@ void BuildOverlays(Builder& b, GameObject& root, GameUi& ui, UIManager& manager)
   badge.SetActive(false);
   manager.headshotNotification = &badge;
 
-  // The tutorial focus marker: a spotlight hole in a dim overlay, a frame around it and a title.
-  GameObject& focus = b.Node(r, "FocusPanel", At({0.5f, 0.5f}, {0, 0}, {10, 10}));
+  // The tutorial focus marker: a spotlight hole in a dim overlay, a frame around it and a title. It is
+  // part of play: the menu and the end panels never show it, though a tutorial level's markers are on
+  // from the moment the level is set up.
+  GameObject& focus = b.Node(&gameplay.transform(), "FocusPanel", At({0.5f, 0.5f}, {0, 0}, {10, 10}));
   FocusPanel& marker = focus.AddComponent<FocusPanel>();
   GameObject& bar = b.Node(&focus.transform(), "FocusBar", At({0.5f, 0.5f}, {0, 0}, {220, 220}));
   b.Img(bar, ui_art::RoundedRect(128, 128, 40), Color::White());
@@ -728,7 +731,7 @@ GameUi BuildGameUi(engine::World& world, const UiConfig& config) {
   BuildShop(b, shop, ui);  // before the complete panel, which unlocks skins through the shop
   BuildSettings(b, settings, ui);
   BuildFail(b, fail, ui);
-  BuildOverlays(b, root, ui, manager);
+  BuildOverlays(b, root, gameplay, ui, manager);
   BuildTopBar(b, root, ui, manager, coinTarget);
   BuildComplete(b, complete, ui, coinTarget);
 

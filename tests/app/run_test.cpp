@@ -145,6 +145,7 @@ TEST(Executable, FirstLaunchToASecondSessionThatResumes) {
     EXPECT_EQ(store.GetInt("CurrentLevel", 0), indexAfterFirst - 1);
     EXPECT_GT(store.GetInt("Coins", 50), 50);
     EXPECT_EQ(store.GetInt("SetAgeRating", 0), 1);
+    EXPECT_EQ(store.GetInt("Skin0Unlocked", 0), 1) << "the first skin is owned from the first launch";
   }
   // The second session starts where the first left off and moves on from there.
   RunResult second = Exec("--headless --autoplay --levels 1 --data-dir '" + dir.string() + "'");
@@ -223,6 +224,25 @@ TEST(Executable, ARecordedRunReplayedGivesTheSameEventLog) {
   int levelEnds = 0;
   for (const std::string& line : b) levelEnds += line.find("\\\":\\\"Complete\\\"") != std::string::npos;
   EXPECT_EQ(levelEnds, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// --level picks where the run starts, once: the levels after it follow on as in any session.
+TEST(Executable, AStartLevelIsWhereTheRunBeginsAndPlayGoesOnFromThere) {
+  auto dir = TempDir("start_level");
+  RunResult r = Exec("--headless --autoplay --levels 2 --level 3 --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_NE(r.output.find("autoplay: levels won 2, lost 0"), std::string::npos) << r.output;
+  engine::SettingsStore store;
+  ASSERT_TRUE(store.Open((dir / "settings.db").string()));
+  // Levels 3 and 4 won; a slow (sanitizer) build may be a little further on when the run stops.
+  const int level = store.GetInt("CurrentLevel", 0);
+  EXPECT_GE(level, 5);
+  EXPECT_LE(level, 6);
+  EXPECT_EQ(store.GetInt("CurrentLevelIndex", 1), level + 1);
 }
 
 }  // namespace
