@@ -118,10 +118,12 @@ void Enemy::ChangeExpressions(expression tempExpression) {
 }
 
 void Enemy::ChangeBodyColor() {
-  // Through each renderer's own block, so the grey body still draws with the others of its colour.
+  // Through each renderer's own block, so the grey body still draws with the others. The block is
+  // reused and every body part is built with the switch in its block (off), so a death copies values
+  // into room already there instead of allocating.
+  static engine::PropertyBlock block;
   const auto grey = [](engine::MeshRenderer* renderer) {
     if (!renderer) return;
-    engine::PropertyBlock block;
     renderer->GetPropertyBlock(block);
     block.SetInt("_ToggleGrayScale", 1);
     renderer->SetPropertyBlock(block);

@@ -211,18 +211,15 @@ const Piece kPieces[] = {
      false},
 };
 
-// Renderers of one colour share one material, so a crowd draws in a few instanced calls.
-std::shared_ptr<engine::Material> ColourMaterial(engine::Color c) {
-  static std::map<std::uint32_t, std::shared_ptr<engine::Material>> byColour;
-  const engine::Rgba8 key8 = engine::ToRgba8(c);
-  const std::uint32_t key =
-      (std::uint32_t{key8.r} << 24) | (std::uint32_t{key8.g} << 16) | (std::uint32_t{key8.b} << 8) | key8.a;
-  auto& m = byColour[key];
-  if (!m) {
-    m = std::make_shared<engine::Material>(engine::ShaderKind::Lit, c);
+// Every body part of every character shares one material and carries its colour in its own property
+// block, so a crowd draws in a few instanced calls, one per shape.
+std::shared_ptr<engine::Material> CharacterMaterial() {
+  static const std::shared_ptr<engine::Material> shared = [] {
+    auto m = std::make_shared<engine::Material>(engine::ShaderKind::Lit, engine::Color::White());
     m->name = "Character";
-  }
-  return m;
+    return m;
+  }();
+  return shared;
 }
 
 engine::Color ColourOf(const SkinScheme& skin, Role role) {
@@ -245,7 +242,12 @@ engine::MeshRenderer& Shape(engine::GameObject& on, std::string name, engine::Pr
   o.transform().SetLocalRotation(engine::Euler(euler));
   o.transform().SetLocalScale(
       primitive == engine::PrimitiveType::Capsule ? Vec3(size.x, size.y * 0.5f, size.z) : size);
-  return o.AddComponent<engine::MeshRenderer>(primitive, ColourMaterial(colour));
+  engine::MeshRenderer& renderer = o.AddComponent<engine::MeshRenderer>(primitive, CharacterMaterial());
+  engine::PropertyBlock block;
+  block.SetColor("_Color", colour);
+  block.SetInt("_ToggleGrayScale", 0);  // turned on when the enemy dies (Enemy::ChangeBodyColor)
+  renderer.SetPropertyBlock(block);
+  return renderer;
 }
 
 engine::GameObject* Bone(engine::GameObject& body, std::string_view name) {

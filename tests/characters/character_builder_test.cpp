@@ -4,6 +4,9 @@
 #include "characters/hostage.h"
 #include "characters_fixture.h"
 #include "game/level_builder.h"
+#include <cmath>
+
+#include "platform/engine/render/material.h"
 #include "platform/engine/render/mesh_renderer.h"
 #include "player/focus_on_object.h"
 #include "web/grabbable_ragdoll_part.h"
@@ -11,6 +14,19 @@
 namespace {
 
 using engine::Vec3;
+
+// The colour a body part draws in: its own block's, over the shared material's.
+engine::Vec4 Colour(const engine::MeshRenderer& r) {
+  engine::Vec4 c(1);
+  if (!r.propertyBlock().properties().TryGetVector(engine::property::Color(), c))
+    r.sharedMaterial->properties().TryGetVector(engine::property::Color(), c);
+  return c;
+}
+
+std::uint32_t Key(engine::Vec4 c) {
+  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+  return byte(c.x) << 24 | byte(c.y) << 16 | byte(c.z) << 8 | byte(c.w);
+}
 
 float Height(Enemy& e) {
   engine::Transform* head = e.movementController->animator->GetBoneTransform(engine::HumanBone::Head);
@@ -26,7 +42,7 @@ TEST_F(CharactersTest, EveryEnemyTypeIsARagdollOfItsOwnLook) {
   }
   Frame();
   std::vector<float> heights;
-  std::vector<std::uint64_t> trunkMaterials;
+  std::vector<std::uint32_t> trunkColours;
   std::vector<int> shapeCounts;
   for (Enemy* e : enemies) {
     BasicMovement& body = Body(*e);
@@ -43,7 +59,9 @@ TEST_F(CharactersTest, EveryEnemyTypeIsARagdollOfItsOwnLook) {
     EXPECT_TRUE(e->currentEffect);
     ASSERT_TRUE(e->bodyRenderer);
     heights.push_back(Height(*e));
-    trunkMaterials.push_back(e->bodyRenderer->sharedMaterial->id());
+    trunkColours.push_back(Key(Colour(*e->bodyRenderer)));
+    // One material for every part of every character: a crowd draws in one call per shape.
+    EXPECT_EQ(e->bodyRenderer->sharedMaterial, enemies[0]->bodyRenderer->sharedMaterial);
     std::vector<engine::MeshRenderer*> shapes;
     e->gameObject().GetComponentsInChildren(shapes);
     shapeCounts.push_back(static_cast<int>(shapes.size()));
@@ -54,18 +72,18 @@ TEST_F(CharactersTest, EveryEnemyTypeIsARagdollOfItsOwnLook) {
   EXPECT_GT(heights[5], heights[3]);
   EXPECT_LT(heights[4], heights[0]);
   // Each type wears its own shirt.
-  std::sort(trunkMaterials.begin(), trunkMaterials.end());
-  EXPECT_EQ(std::unique(trunkMaterials.begin(), trunkMaterials.end()), trunkMaterials.end());
+  std::sort(trunkColours.begin(), trunkColours.end());
+  EXPECT_EQ(std::unique(trunkColours.begin(), trunkColours.end()), trunkColours.end());
   // A (cap) and B (none) differ in what they wear.
   EXPECT_NE(shapeCounts[0], shapeCounts[1]);
 
-  // Another skin of a type is another colour scheme; the same skin shares its materials.
+  // Another skin of a type is another colour scheme.
   EnemyData again;
   Enemy& same = MakeEnemy({0, 0, 4}, again);
   again.skin = 1;
   Enemy& other = MakeEnemy({3, 0, 4}, again);
-  EXPECT_EQ(same.bodyRenderer->sharedMaterial, enemies[0]->bodyRenderer->sharedMaterial);
-  EXPECT_NE(other.bodyRenderer->sharedMaterial, enemies[0]->bodyRenderer->sharedMaterial);
+  EXPECT_EQ(Key(Colour(*same.bodyRenderer)), Key(Colour(*enemies[0]->bodyRenderer)));
+  EXPECT_NE(Key(Colour(*other.bodyRenderer)), Key(Colour(*enemies[0]->bodyRenderer)));
 }
 
 TEST_F(CharactersTest, LevelsGetTheirEnemiesAndHostagesThroughTheFactories) {

@@ -1,5 +1,6 @@
 #include "platform/android/haptics.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/engine/log/log.h"
@@ -55,7 +56,10 @@ void DesktopHaptics::Trigger(HapticFeedback kind) {
   if (kind == HapticFeedback::None) return;
   ++count_;
   last_ = kind;
-  engine::Log::Info(std::string("Haptic: ") + HapticName(kind));
+  // Written on the stack: a haptic comes with every kill, and a frame should not allocate for it.
+  char line[64];
+  std::snprintf(line, sizeof line, "Haptic: %s", HapticName(kind));
+  engine::Log::Info(line);
   triggered.Invoke(kind);
 }
 
