@@ -31,9 +31,10 @@ void ShowModel(const engine::Ref<engine::Animator>& animator, bool show) {
 }  // namespace
 
 void PlayerController::OnCreate() {
-  // Each variant has its own model; the other one stays hidden for the whole scene.
+  // Each variant has its own model; the other one stays hidden for the whole scene. A scene built
+  // without the second model lets the first one serve both.
   ShowModel(alternateAnimator, _annoying);
-  ShowModel(playerAnimator, !_annoying);
+  ShowModel(playerAnimator, !_annoying || !alternateAnimator);
 }
 
 void PlayerController::Init(engine::Ref<engine::GameObject> levelPath,
@@ -240,7 +241,7 @@ void PlayerController::Walk() {
 }
 
 void PlayerController::SetRunning(bool running) {
-  if (!_annoying && playerAnimator) playerAnimator->SetBool("Run", running);
+  if (playerAnimator && (!_annoying || !alternateAnimator)) playerAnimator->SetBool("Run", running);
 }
 
 void PlayerController::OnLateUpdate() {

@@ -28,6 +28,19 @@ TEST(HeroModel, EachVariantShowsOnlyItsOwnModel) {
     EXPECT_EQ(normal.gameObject().activeSelf(), !annoying);
     EXPECT_EQ(alternate.gameObject().activeSelf(), annoying);
   }
+  // Without a second model the first one serves the annoying variant too, and runs.
+  engine::World w;
+  auto& hero = w.CreateObject("Hero");
+  hero.SetActive(false);
+  HeroBody body = BuildHeroBody(w, hero.transform(), DefaultHeroSkins());
+  engine::Animator& only = *body.animator;
+  auto& pc = hero.AddComponent<PlayerController>();
+  pc._annoying = true;
+  pc.playerAnimator = &only;
+  hero.SetActive(true);
+  EXPECT_TRUE(only.gameObject().activeSelf());
+  pc.StartPlayer(nullptr);
+  EXPECT_TRUE(only.GetBool("Run"));
 }
 
 TEST(HeroModel, TheBodyHasAHumanoidSkeletonAimingHandsAndOneHiddenObjectPerSkin) {
