@@ -116,16 +116,19 @@ void BuildEnvironment(World& world, MultiEnv& env) {
   ground.SetLayer(kGroundLayer);
   ground.transform().SetPosition({0, -0.5f, 60});
   ground.AddComponent<BoxCollider>(Vec3{60, 1, 160});
-  GameObject& groundLook = world.CreateObject("GroundLook", &ground.transform());
-  groundLook.transform().SetLocalPosition({0, 0.5f, 0});
-  groundLook.transform().SetLocalScale({6, 1, 16});
-  groundLook.AddComponent<MeshRenderer>(PrimitiveType::Plane, Lit({0.55f, 0.78f, 0.45f, 1}));
 
   // Environment options: meadow, desert, city blocks.
   const Color palettes[3] = {{0.36f, 0.62f, 0.32f, 1}, {0.86f, 0.72f, 0.48f, 1}, {0.55f, 0.58f, 0.66f, 1}};
   for (int e = 0; e < 3; ++e) {
     GameObject& option = world.CreateObject("Environment" + std::to_string(e));
-    for (int i = 0; i < 14; ++i) {
+    // Each option brings its own ground colour: grass, sand, asphalt.
+    const Color grounds[3] = {{0.55f, 0.78f, 0.45f, 1}, {0.90f, 0.80f, 0.58f, 1}, {0.50f, 0.52f, 0.56f, 1}};
+    GameObject& groundLook = world.CreateObject("GroundLook", &option.transform());
+    groundLook.transform().SetPosition({0, 0, 60});
+    groundLook.transform().SetLocalScale({6, 1, 16});
+    groundLook.AddComponent<MeshRenderer>(PrimitiveType::Plane, Lit(grounds[e]));
+    // Along both sides of the whole run: the longest levels end some 110 m out.
+    for (int i = 0; i < 28; ++i) {
       GameObject& piece = world.CreateObject("Scenery", &option.transform());
       float side = i % 2 == 0 ? -1.0f : 1.0f;
       float z = -4.0f + 9.0f * static_cast<float>(i / 2);

@@ -152,6 +152,7 @@ void LevelManager::PostSpawn() {
   if (LevelLook* look = SpawnedLevel->GetComponent<LevelLook>()) {
     MultiEnv* env = world().FindComponent<MultiEnv>();
     if (env && look->sky >= 0 && look->sky < static_cast<int>(env->skys.size())) env->Set(look->sky);
+    if (env) env->ShowEnvironment(look->environment);
   }
   if (gameManager)
     gameManager->InitializePlayer(info->playerPath, info->stoppingWaypoints, info->jumpingWaypoints, info);

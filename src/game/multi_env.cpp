@@ -35,6 +35,12 @@ void MultiEnv::Set(int index) {
   if (Sparkle) Sparkle->SetActive(index == 3);
 }
 
+void MultiEnv::ShowEnvironment(int index) {
+  if (index < 0 || index >= static_cast<int>(Environments.size())) return;
+  for (int i = 0; i < static_cast<int>(Environments.size()); ++i)
+    if (Environments[i]) Environments[i]->SetActive(i == index);
+}
+
 void MultiEnv::Set(const Gradient& color, bool disableEnvironment) {
   ApplyRampAndFog(color);
   if (disableEnvironment && !Environments.empty() && o) o->SetActive(false);

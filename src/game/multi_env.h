@@ -29,6 +29,9 @@ class MultiEnv : public engine::Component {
 
   void Set(int index);
   void Set(const Gradient& color, bool disableEnvironment);
+  // Shows environment option `index` (the scenery around the path) and hides the others; an index
+  // out of range keeps what is shown.
+  void ShowEnvironment(int index);
 
  protected:
   void OnStart() override;

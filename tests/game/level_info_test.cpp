@@ -217,6 +217,25 @@ TEST(MultiEnvSky, SetShowsSunAndSparkleByOption) {
   EXPECT_TRUE(sun.activeSelf());  // left alone
 }
 
+TEST(MultiEnvSky, ShowsOneEnvironmentOptionAtATime) {
+  engine::World world;
+  auto& env = world.CreateObject("Env").AddComponent<MultiEnv>();
+  std::vector<engine::GameObject*> options;
+  for (int i = 0; i < 3; ++i) {
+    options.push_back(&world.CreateObject("Environment" + std::to_string(i)));
+    env.Environments.push_back(options.back());
+  }
+  env.ShowEnvironment(2);
+  EXPECT_FALSE(options[0]->activeSelf());
+  EXPECT_FALSE(options[1]->activeSelf());
+  EXPECT_TRUE(options[2]->activeSelf());
+  env.ShowEnvironment(7);  // no such option: the scenery stays
+  EXPECT_TRUE(options[2]->activeSelf());
+  env.ShowEnvironment(0);
+  EXPECT_TRUE(options[0]->activeSelf());
+  EXPECT_FALSE(options[2]->activeSelf());
+}
+
 TEST(MultiEnvSky, RampIsANewTextureOfTheGradientAndTintsTheFog) {
   engine::World world;
   auto& env = world.CreateObject("Env").AddComponent<MultiEnv>();
