@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <numbers>
 #include <string>
@@ -26,12 +25,38 @@ class Canvas {
   int height() const { return h_; }
 
   // Paints `colour` wherever the signed distance (pixels, negative inside) says so.
-  void Fill(const std::function<float(Vec2)>& sdf, Color colour) {
+  template <class Sdf>
+  void Fill(const Sdf& sdf, Color colour) {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) {
-        const float d = sdf({x + 0.5f, y + 0.5f});
-        const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+        const float cover = std::clamp(0.5f - sdf({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
         if (cover > 0) Blend(x, y, colour, cover);
+      }
+  }
+
+  // The same for a true distance field (one that changes by at most one per pixel: boxes, discs and
+  // their unions, not warped or scaled shapes). One sample in the middle of an 8 x 8 block then tells
+  // whether the whole block lies well inside (covered) or well outside (untouched), and only blocks
+  // near an edge are sampled pixel by pixel. The big panel cards are drawn this way.
+  template <class Sdf>
+  void FillDistance(const Sdf& sdf, Color colour) {
+    constexpr int kBlock = 8;
+    const float reach = kBlock * 0.5f * std::numbers::sqrt2_v<float> + 0.5f;
+    for (int by = 0; by < h_; by += kBlock)
+      for (int bx = 0; bx < w_; bx += kBlock) {
+        const int ex = std::min(bx + kBlock, w_), ey = std::min(by + kBlock, h_);
+        const float d = sdf({(bx + ex) * 0.5f, (by + ey) * 0.5f});
+        if (d > reach) continue;
+        if (d < -reach) {
+          for (int y = by; y < ey; ++y)
+            for (int x = bx; x < ex; ++x) Blend(x, y, colour, 1.0f);
+          continue;
+        }
+        for (int y = by; y < ey; ++y)
+          for (int x = bx; x < ex; ++x) {
+            const float cover = std::clamp(0.5f - sdf({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
+            if (cover > 0) Blend(x, y, colour, cover);
+          }
       }
   }
 
@@ -61,7 +86,7 @@ class Canvas {
     img->height = h_;
     img->pixels.resize(px_.size());
     for (std::size_t i = 0; i < px_.size(); ++i)
-      img->pixels[i] = static_cast<std::uint8_t>(std::lround(std::clamp(px_[i], 0.0f, 1.0f) * 255.0f));
+      img->pixels[i] = static_cast<std::uint8_t>(std::clamp(px_[i], 0.0f, 1.0f) * 255.0f + 0.5f);
     img->version = 1;
     return img;
   }
@@ -309,18 +334,18 @@ engine::Sprite RoundedRect(int width, int height, float radius, bool bevel) {
     if (bevel) {
       // A darker lip under the face makes the button read as something to press.
       const float lip = std::max(4.0f, height * 0.07f);
-      c.Fill([&](Vec2 p) { return Box(p, half, half, r); }, {0.72f, 0.72f, 0.72f, 1});
-      c.Fill([&](Vec2 p) { return Box(p, half + Vec2(0, lip * 0.5f), half - Vec2(0, lip * 0.5f), r); },
+      c.FillDistance([&](Vec2 p) { return Box(p, half, half, r); }, {0.72f, 0.72f, 0.72f, 1});
+      c.FillDistance([&](Vec2 p) { return Box(p, half + Vec2(0, lip * 0.5f), half - Vec2(0, lip * 0.5f), r); },
              kWhite);
       // A soft sheen on the upper half.
-      c.Fill(
+      c.FillDistance(
           [&](Vec2 p) {
             return Box(p, Vec2(half.x, height * 0.76f), Vec2(half.x - r * 0.6f, height * 0.12f),
                        height * 0.12f);
           },
           {1, 1, 1, 0.18f});
     } else {
-      c.Fill([&](Vec2 p) { return Box(p, half, half, r); }, kWhite);
+      c.FillDistance([&](Vec2 p) { return Box(p, half, half, r); }, kWhite);
     }
     return c.ToSprite();
   });
@@ -330,7 +355,7 @@ engine::Sprite Circle(int size) {
   size = std::max(size, 2);
   return Cached({1, size, size, 0, 0}, [&] {
     Canvas c(size, size);
-    c.Fill([&](Vec2 p) { return Disc(p, Vec2(size * 0.5f), size * 0.5f - 0.5f); }, kWhite);
+    c.FillDistance([&](Vec2 p) { return Disc(p, Vec2(size * 0.5f), size * 0.5f - 0.5f); }, kWhite);
     return c.ToSprite();
   });
 }
@@ -343,7 +368,7 @@ engine::Sprite RoundedOutline(int width, int height, float radius, float thickne
                   Canvas c(width, height);
                   const Vec2 half(width * 0.5f, height * 0.5f);
                   const float r = std::min(radius, std::min(width, height) * 0.5f);
-                  c.Fill(
+                  c.FillDistance(
                       [&](Vec2 p) {
                         return std::fabs(Box(p, half, half - Vec2(thickness * 0.5f), r)) - thickness * 0.5f;
                       },

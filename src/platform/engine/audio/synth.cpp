@@ -54,13 +54,16 @@ AudioClip Sweep(float fromHz, float toHz, float seconds, Waveform wave, float am
   c.samples.resize(n);
   fromHz = std::max(fromHz, 0.01f);
   toHz = std::max(toHz, 0.01f);
+  // The frequency moves from `fromHz` to `toHz` exponentially: by the same factor every sample.
   const double ratio = static_cast<double>(toHz) / fromHz;
+  const double step = n > 1 ? std::pow(ratio, 1.0 / static_cast<double>(n - 1)) : 1.0;
+  double hz = fromHz;
   double phase = 0;
   for (std::size_t i = 0; i < n; ++i) {
     c.samples[i] = amplitude * Oscillate(wave, phase);
-    const double t = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
-    phase += fromHz * std::pow(ratio, t) / rate;
+    phase += hz / rate;
     phase -= std::floor(phase);
+    hz *= step;
   }
   return c;
 }
