@@ -238,6 +238,7 @@ void BuildGameScene(World& world, GameSession& session) {
   followCam.followOffset = {0.7f, 3.4f, -5.6f};
   followCam.offsetInTargetSpace = true;
   followCam.followDamping = 0.15f;
+  followCam.teleportDistance = 10;  // the next level's path start, in the annoying variant
   followCam.fieldOfView = 60;
   followCam.SetFollow(&heroObject.transform());
   followCam.SetLookAt(&lookAhead.transform());

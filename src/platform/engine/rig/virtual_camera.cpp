@@ -66,6 +66,8 @@ void VirtualCamera::UpdatePlacement(float dt) {
   if (Transform* f = follow()) {
     const Vec3 offset = offsetInTargetSpace ? f->rotation() * followOffset : followOffset;
     const Vec3 goal = f->position() + offset;
+    if (teleportDistance > 0 && glm::length(goal - lastGoal_) > teleportDistance) snap_ = true;
+    lastGoal_ = goal;
     if (snap_ || followDamping <= 0) {
       t.SetPosition(goal);
     } else {

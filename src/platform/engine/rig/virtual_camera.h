@@ -30,6 +30,9 @@ class VirtualCamera : public Component {
   bool offsetInTargetSpace = false;
   // Time constant (seconds) of the follow; 0 follows rigidly.
   float followDamping = 0;
+  // A follow target whose place jumps by more than this in one frame (metres; 0: never) was moved
+  // there, not walked: the camera goes straight to it instead of sweeping across the level.
+  float teleportDistance = 0;
   float fieldOfView = 60;
 
   void SetFollow(Transform* target);
@@ -52,6 +55,7 @@ class VirtualCamera : public Component {
   Ref<GameObject> lookAt_;
   std::uint64_t enabledOrder_ = 0;
   bool snap_ = true;
+  Vec3 lastGoal_{0};
 };
 
 }  // namespace engine

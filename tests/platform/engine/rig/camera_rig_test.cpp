@@ -95,6 +95,23 @@ TEST_F(CameraRigTest, FollowsAndLooksAtATarget) {
   EXPECT_NEAR(glm::length(At() - Vec3(-2, 2, 0)), 0, 1e-5f);
 }
 
+TEST_F(CameraRigTest, ADampedFollowSweepsAfterAWalkButJumpsAfterATeleport) {
+  GameObject& hero = world.CreateObject("hero");
+  VirtualCamera& v = Add("follow", 10, {0, 0, 0});
+  v.followDamping = 0.5f;
+  v.teleportDistance = 10;
+  v.SetFollow(&hero.transform());
+  world.Step(kDt);
+  EXPECT_EQ(At(), Vec3(0, 0, 0));
+  hero.transform().SetPosition({0, 0, 2});  // a walk: the camera lags behind
+  world.Step(kDt);
+  EXPECT_GT(At().z, 0.0f);
+  EXPECT_LT(At().z, 2.0f);
+  hero.transform().SetPosition({0, 0, 80});  // placed on another path: straight there
+  world.Step(kDt);
+  EXPECT_EQ(At(), Vec3(0, 0, 80));
+}
+
 TEST_F(CameraRigTest, BlendsBetweenCamerasOverTheBlendTime) {
   brain.blendTime = 1;
   brain.blendEase = Ease::Linear;
