@@ -127,7 +127,9 @@ void BuildEnvironment(World& world, MultiEnv& env) {
     groundLook.transform().SetPosition({0, 0, 60});
     groundLook.transform().SetLocalScale({6, 1, 16});
     groundLook.AddComponent<MeshRenderer>(PrimitiveType::Plane, Lit(grounds[e]));
-    // Along both sides of the whole run: the longest levels end some 110 m out.
+    // Along both sides of the whole run: the longest levels end some 110 m out. One material for
+    // the option's pieces, so they draw in one instanced call per shape.
+    const std::shared_ptr<Material> scenery = Lit(palettes[e]);
     for (int i = 0; i < 28; ++i) {
       GameObject& piece = world.CreateObject("Scenery", &option.transform());
       float side = i % 2 == 0 ? -1.0f : 1.0f;
@@ -135,7 +137,7 @@ void BuildEnvironment(World& world, MultiEnv& env) {
       float h = e == 2 ? 4.0f + static_cast<float>((i * 7) % 5) : 1.5f + static_cast<float>((i * 3) % 3);
       piece.transform().SetPosition({side * (9.0f + static_cast<float>(i % 3)), h * 0.5f, z});
       piece.transform().SetLocalScale({e == 2 ? 3.0f : 1.6f, h, e == 2 ? 3.0f : 1.6f});
-      piece.AddComponent<MeshRenderer>(e == 0 ? PrimitiveType::Cone : PrimitiveType::Box, Lit(palettes[e]));
+      piece.AddComponent<MeshRenderer>(e == 0 ? PrimitiveType::Cone : PrimitiveType::Box, scenery);
     }
     option.SetActive(e == 0);
     env.Environments.push_back(Ref<GameObject>(option));
