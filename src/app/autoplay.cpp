@@ -8,6 +8,7 @@
 
 #include "characters/basic_movement.h"
 #include "characters/enemy.h"
+#include "characters/hostage.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
 #include "game/level_manager.h"
@@ -51,6 +52,8 @@ namespace {
 constexpr std::int64_t kFinger = 0x5b07;
 // Buttons are pressed with another finger than the one that plays.
 constexpr std::int64_t kButtonFinger = 0x5b08;
+// How close a web may pass a hostage (metres from the body's middle).
+constexpr float kHostageClearance = 1.2f;
 // How long a covered button is waited for before it is clicked all the same (real seconds).
 constexpr double kCoveredPatience = 10;
 // How often the bot looks for targets while it sees none, and for popups (real seconds).
@@ -159,6 +162,7 @@ void Autoplay::OnCreate() {
   candidates_.reserve(32);
   enemyScratch_.reserve(64);
   propScratch_.reserve(32);
+  hostageScratch_.reserve(8);
   buttonScratch_.reserve(32);
 }
 
@@ -445,7 +449,11 @@ void Autoplay::Play(GameManager& gm) {
     limpSince_ = -1;
   }
 
+  const Vec3 muzzle =
+      shooter->attackPoint ? shooter->attackPoint->transform().position() : shooter->transform().position();
   for (const Candidate& c : candidates_) {
+    // A web that would brush past a hostage on its way loses the level: a player holds fire.
+    if (HostageInTheWay(muzzle, c.head) || HostageInTheWay(muzzle, c.body)) continue;
     const std::optional<Vec2> shot = HeadShotPoint(*camera, *shooter, c, lockOn);
     std::optional<Vec2> grip;
     if (lockOn)
@@ -551,6 +559,21 @@ std::optional<Vec2> Autoplay::HeadShotPoint(const engine::Camera& camera, const 
         hit && hit->GetComponentInParent<Enemy>() != c.enemy)
       return std::nullopt;
   return parallel;
+}
+
+bool Autoplay::HostageInTheWay(Vec3 from, Vec3 to) {
+  hostageScratch_.clear();
+  world().FindComponents(hostageScratch_);
+  for (const Hostage* h : hostageScratch_) {
+    if (!h->isActiveAndEnabled()) continue;
+    // The body's middle, a metre up; anything passing within a body's breadth of it is too close.
+    const Vec3 centre = h->transform().position() + Vec3(0, 1.0f, 0);
+    const Vec3 line = to - from;
+    const float length2 = glm::dot(line, line);
+    const float t = length2 > 0 ? std::clamp(glm::dot(centre - from, line) / length2, 0.0f, 1.0f) : 0.0f;
+    if (glm::length(from + line * t - centre) < kHostageClearance) return true;
+  }
+  return false;
 }
 
 void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {

@@ -44,6 +44,7 @@ class AdOverlay;
 
 class Enemy;
 class GameManager;
+class Hostage;
 class GrabbableObject;
 class ThrowAndGrab;
 
@@ -241,6 +242,8 @@ class Autoplay : public engine::Component {
   std::optional<engine::Vec2> HeadShotPoint(const engine::Camera& camera, const ThrowAndGrab& shooter,
                                             const Candidate& c, bool lockOn);
   Engaged& Engage(Enemy& enemy);
+  // Whether the straight line between two points passes close to a hostage.
+  bool HostageInTheWay(engine::Vec3 from, engine::Vec3 to);
   // The nearest prop in sight that a press would lock on to.
   GrabbableObject* FindProp(const engine::Camera& camera, const ThrowAndGrab& shooter, engine::Vec2& screen);
 
@@ -308,6 +311,7 @@ class Autoplay : public engine::Component {
   std::vector<Candidate> candidates_;
   std::vector<Enemy*> enemyScratch_;
   std::vector<GrabbableObject*> propScratch_;
+  std::vector<Hostage*> hostageScratch_;
   std::vector<engine::Button*> buttonScratch_;
 };
 

@@ -10,6 +10,7 @@
 #include "autoplay_probe.h"
 #include "characters/basic_movement.h"
 #include "characters/enemy.h"
+#include "characters/hostage.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
 #include "platform/engine/core/game_object.h"
@@ -144,6 +145,20 @@ TEST(AutoplayPlayTest, TapsHeadsNearestFirstWithTouchesFarShorterThanTheHold) {
     fight.scene.Seconds(1.5f);
     EXPECT_EQ(fight.probe->Presses().size(), pressed);
   }
+}
+
+TEST(AutoplayPlayTest, HoldsFireWhileAHostageStandsInTheWebsWay) {
+  BotFight fight(QuickConfig());
+  WebEnemy e = fight.scene.AddEnemy({0, 0, 10});
+  engine::GameObject& hostage = fight.scene.world.CreateObject("Hostage");
+  hostage.transform().SetPosition({0.3f, 0, 5});
+  hostage.AddComponent<Hostage>();
+  fight.scene.Seconds(2);
+  EXPECT_TRUE(fight.probe->Presses().empty());
+  EXPECT_FALSE(e.body->isDead);
+  // Once it has stepped aside the shot is clear.
+  hostage.transform().SetPosition({4, 0, 5});
+  ASSERT_TRUE(fight.RunUntil([&] { return e.body->isDead; }, 4));
 }
 
 TEST(AutoplayPlayTest, NeverTouchesTheInterfaceAndWaitsWhileEverythingIsUnderIt) {
