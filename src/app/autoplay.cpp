@@ -1,11 +1,10 @@
 #include "app/autoplay.h"
 
-#include "app/ad_overlay_view.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "app/ad_overlay_view.h"
 #include "characters/basic_movement.h"
 #include "characters/enemy.h"
 #include "characters/hostage.h"
@@ -451,6 +450,8 @@ void Autoplay::Play(GameManager& gm) {
 
   const Vec3 muzzle =
       shooter->attackPoint ? shooter->attackPoint->transform().position() : shooter->transform().position();
+  hostageScratch_.clear();
+  world().FindComponents(hostageScratch_);
   for (const Candidate& c : candidates_) {
     // A web that would brush past a hostage on its way loses the level: a player holds fire.
     if (HostageInTheWay(muzzle, c.head) || HostageInTheWay(muzzle, c.body)) continue;
@@ -561,9 +562,7 @@ std::optional<Vec2> Autoplay::HeadShotPoint(const engine::Camera& camera, const 
   return parallel;
 }
 
-bool Autoplay::HostageInTheWay(Vec3 from, Vec3 to) {
-  hostageScratch_.clear();
-  world().FindComponents(hostageScratch_);
+bool Autoplay::HostageInTheWay(Vec3 from, Vec3 to) const {
   for (const Hostage* h : hostageScratch_) {
     if (!h->isActiveAndEnabled()) continue;
     // The body's middle, a metre up; anything passing within a body's breadth of it is too close.

@@ -242,8 +242,9 @@ class Autoplay : public engine::Component {
   std::optional<engine::Vec2> HeadShotPoint(const engine::Camera& camera, const ThrowAndGrab& shooter,
                                             const Candidate& c, bool lockOn);
   Engaged& Engage(Enemy& enemy);
-  // Whether the straight line between two points passes close to a hostage.
-  bool HostageInTheWay(engine::Vec3 from, engine::Vec3 to);
+  // Whether the straight line between two points passes close to one of the hostages gathered for
+  // this shot.
+  bool HostageInTheWay(engine::Vec3 from, engine::Vec3 to) const;
   // The nearest prop in sight that a press would lock on to.
   GrabbableObject* FindProp(const engine::Camera& camera, const ThrowAndGrab& shooter, engine::Vec2& screen);
 
