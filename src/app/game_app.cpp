@@ -13,6 +13,7 @@
 #include "app/services_host.h"
 #include "platform/engine/anim/animation_system.h"
 #include "platform/engine/audio/audio_system.h"
+#include "platform/engine/core/random_seed.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/input/game_actions.h"
@@ -144,6 +145,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
     // Stepped at a fixed frame time, the simulated services keep to the frames too (see SimClock).
     const bool fixedStep = options.headless || !options.replay.empty() || !options.record.empty();
     sdk::SimClock::UseFrameTime(fixedStep);
+    if (fixedStep) engine::FixRandomSeeds(1);  // and the game's own draws come out the same
     std::unique_ptr<ServicesHost> services = StartServices(world, options, dataDir);
     AdOverlayView::Create(world, services->sims.env.overlay);
 
@@ -213,6 +215,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
     store.Save();
   }
   sdk::SimClock::UseFrameTime(false);
+  engine::UnfixRandomSeeds();
   engine::Prefs::Use(nullptr);
   engine::Log::RemoveSink(logFileId);
   return exitCode;

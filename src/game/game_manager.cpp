@@ -8,6 +8,7 @@
 #include "game/level_manager.h"
 #include "game/services_link.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/random_seed.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/render/particle_system.h"
@@ -25,7 +26,7 @@ using engine::Prefs;
 namespace {
 
 std::mt19937& LevelRng() {
-  static std::mt19937 rng{std::random_device{}()};
+  static std::mt19937 rng{engine::NextRandomSeed()};
   return rng;
 }
 

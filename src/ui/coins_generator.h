@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/random_seed.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/routine.h"
 #include "ui/move_coins.h"
@@ -38,6 +39,6 @@ class CoinsGenerator : public engine::Component {
 
  private:
   engine::Routine Release(engine::Ref<engine::GameObject> destination);
-  std::mt19937 rng_{std::random_device{}()};
+  std::mt19937 rng_{engine::NextRandomSeed()};
   int released_ = 0;
 };

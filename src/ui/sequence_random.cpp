@@ -1,5 +1,6 @@
 #include "ui/sequence_random.h"
 
+#include "platform/engine/core/random_seed.h"
 #include "platform/engine/log/log.h"
 
 namespace {
@@ -18,7 +19,7 @@ int UniformBelow(std::mt19937& rng, int n) {
 
 }  // namespace
 
-SequenceRandom::SequenceRandom() : rng_(std::random_device{}()) {}
+SequenceRandom::SequenceRandom() : rng_(engine::NextRandomSeed()) {}
 
 SequenceRandom::SequenceRandom(std::uint32_t seed) : rng_(seed) {}
 
