@@ -193,14 +193,22 @@ TEST(Executable, AnnoyingVariantPlaysThreeLevelsBackToBackInOneScene) {
 
 namespace {
 
-// The services' journal of a run, one event per line, with the one wall-clock date blanked: when the
-// remote values were fetched is stamped with the time of day.
+// The services' journal of a run, one event per line, less what measures the machine rather than the
+// game: the one wall-clock date (when the remote values were fetched is stamped with the time of
+// day), and the stall watchdog's reports, which time the real main thread (a sanitizer build stalls
+// for seconds while it builds the game scene) and so also shift the sequence numbers after them.
 std::vector<std::string> Journal(const std::filesystem::path& dir) {
   std::ifstream in(dir / "events.jsonl");
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
+    if (line.find("\"service\":\"anr_supervisor\"") != std::string::npos &&
+        (line.find("\"event\":\"stall\"") != std::string::npos ||
+         line.find("\"event\":\"recovered\"") != std::string::npos))
+      continue;
     const std::size_t at = line.find("Last fetch time ");
-    if (at != std::string::npos) line.replace(at, std::string("Last fetch time 2026-12-23 14:42:37").size(), "Last fetch time <date>");
+    if (at != std::string::npos) line.replace(at, line.find('.', at) - at, "Last fetch time <date>");
+    const std::size_t seq = line.find("\"seq\":");
+    if (seq != std::string::npos) line.erase(seq, line.find(',', seq) + 1 - seq);
     lines.push_back(line);
   }
   return lines;
