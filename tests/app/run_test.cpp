@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/render/image.h"
+#include "platform/engine/store/settings_store.h"
 
 namespace {
 
@@ -81,9 +82,6 @@ TEST(Executable, BadFlagsAreUsageErrors) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST(Executable, PrototypeSceneRunsHeadless) {
   auto dir = TempDir("prototype");
@@ -121,11 +119,6 @@ TEST(Executable, ValidateLevelsPassesShippedAndNamesABrokenField) {
   EXPECT_NE(bad.output.find("health"), std::string::npos) << bad.output;
 }
 
-}  // namespace
-
-#include "platform/engine/store/settings_store.h"
-
-namespace {
 
 // A player's first session, headless: the age gate and policy are answered, the game scene loads, the
 // bot wins level 1, and progress is on disk; a second session resumes at level 2.
@@ -156,9 +149,6 @@ TEST(Executable, FirstLaunchToASecondSessionThatResumes) {
   EXPECT_GT(store.GetInt("CurrentLevelIndex", 1), indexAfterFirst);
 }
 
-}  // namespace
-
-namespace {
 
 // Game log lines of a run with logs switched on ("UseLogs" stored before the start).
 std::vector<std::string> LogLinesWith(const std::filesystem::path& dir, const std::string& part) {
@@ -189,9 +179,6 @@ TEST(Executable, AnnoyingVariantPlaysThreeLevelsBackToBackInOneScene) {
   EXPECT_GE(store.GetInt("CurrentLevel", 0), 3);
 }
 
-}  // namespace
-
-namespace {
 
 // The services' journal of a run, one event per line, less what measures the machine rather than the
 // game: the one wall-clock date (when the remote values were fetched is stamped with the time of
@@ -234,9 +221,6 @@ TEST(Executable, ARecordedRunReplayedGivesTheSameEventLog) {
   EXPECT_EQ(levelEnds, 2);
 }
 
-}  // namespace
-
-namespace {
 
 // --level picks where the run starts, once: the levels after it follow on as in any session.
 TEST(Executable, AStartLevelIsWhereTheRunBeginsAndPlayGoesOnFromThere) {
