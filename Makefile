@@ -22,16 +22,19 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The suite under address + undefined-behaviour checks. The tests that open a real window run without
-# leak checks: the graphics driver and SDL leave a few hundred bytes behind when they unload. The
-# software rasteriser draws on the calling thread (LP_NUM_THREADS=0): the leak checker stops every thread
-# at exit, and a driver worker that is winding down just then can crash it.
+# leak checks: the graphics driver and SDL leave a few hundred bytes behind when they unload.
+# The leak checker stops every thread at exit and scans what they hold; the software GL driver gets in
+# its way in two places, so under the sanitizers it keeps no shader cache on disk (whose writer thread
+# may still be winding down at exit), rasterises on the calling thread, and the sanitizer leaves the
+# driver's dynamically loaded thread-local blocks alone (their recorded bounds are not always real
+# addresses, and scanning them crashed the checker on some machines).
+SANITIZER_ENV := MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0 ASAN_OPTIONS=intercept_tls_get_addr=0
 WINDOW_TESTS := Executable\.|WindowTest\.
-test-asan: export LP_NUM_THREADS = 0
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	cd build/asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 900 -E '$(WINDOW_TESTS)'
-	cd build/asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(WINDOW_TESTS)'
+	cd build/asan && env $(SANITIZER_ENV) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 900 -E '$(WINDOW_TESTS)'
+	cd build/asan && env $(SANITIZER_ENV) ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(WINDOW_TESTS)'
 
 # The threaded parts (dispatcher, simulators, audio mixer, Android bridge) under the thread sanitizer.
 TSAN_TESTS := tests_ads tests_platform_sdk tests_platform_android tests_platform_engine_audio
@@ -61,7 +64,7 @@ SOAK_LEVELS ?= 500
 soak: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS) --target webfling
-	@bash tools/soak.sh $(SOAK_LEVELS) build/asan/webfling
+	@env $(SANITIZER_ENV) bash tools/soak.sh $(SOAK_LEVELS) build/asan/webfling
 
 clean:
 	rm -rf build
