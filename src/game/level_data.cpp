@@ -354,10 +354,12 @@ bool ParseJson(Reader& r, std::string_view text, json& doc) {
   }
   try {
     doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors, and numbers too large for a double ("1e999"). The reader's "[json.exception.x] "
+    // prefix means nothing to whoever edits the file.
     std::string what = e.what();
-    std::size_t at = what.find("parse error");
-    r.Error("", "not valid JSON (" + (at == std::string::npos ? what : what.substr(at)) + ")");
+    std::size_t at = what.rfind('[', 0) == 0 ? what.find("] ") : std::string::npos;
+    r.Error("", "not valid JSON (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")");
     return false;
   }
   return true;
