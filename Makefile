@@ -47,15 +47,21 @@ test-tsan: deps
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
 
-# Each libFuzzer target for FUZZ_SECONDS (default 5 minutes) under address and undefined-behaviour checks.
+# Each libFuzzer target for FUZZ_SECONDS (default 5 minutes) under address and undefined-behaviour checks;
+# the first crash stops the run with its input saved under build/fuzz/artifacts/.
 FUZZ_SECONDS ?= 300
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build/fuzz -j $(JOBS)
 	@set -e; for f in build/fuzz/fuzz/*_fuzz; do \
-	  name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name; \
+	  name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name build/fuzz/artifacts/$$name; \
 	  echo "== $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$name fuzz/seeds/$$name 2>&1 | tail -n 4; \
+	  if $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/$$name/ \
+	      build/fuzz/corpus/$$name fuzz/seeds/$$name >build/fuzz/$$name.log 2>&1; then \
+	    tail -n 4 build/fuzz/$$name.log; \
+	  else \
+	    tail -n 40 build/fuzz/$$name.log; echo "$$name failed: the input is in build/fuzz/artifacts/$$name/"; exit 1; \
+	  fi; \
 	done
 
 # The bot plays SOAK_LEVELS levels headless under address + undefined-behaviour checks: no crash, no
