@@ -137,6 +137,8 @@ const std::vector<OptionSpec>& OptionTable() {
          o.validateLevelsDir = std::filesystem::path(std::string(v));
          return std::string();
        }},
+      Flag("--census", "build each scene headless, print 'census: SCENE TYPE COUNT' lines and exit",
+           &Options::census),
   };
   return table;
 }

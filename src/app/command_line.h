@@ -48,6 +48,8 @@ struct Options {
   // Check the level files (of `validateLevelsDir`, or the shipped ones) and exit.
   bool validateLevels = false;
   std::filesystem::path validateLevelsDir;
+  // Build each scene, run it a few frames headless, print its component types and exit.
+  bool census = false;
 };
 
 struct OptionSpec {

@@ -84,7 +84,8 @@ void AddEngineSystems(engine::World& world, bool headless) {
   world.AddSystem<engine::StoreSystem>();
 }
 
-int RunGame(const Options& options, const std::filesystem::path& dataDir) {
+int RunGame(const Options& options, const std::filesystem::path& dataDir,
+            const std::function<void(engine::World&)>& atEnd) {
   engine::Resources::SetRoot(AssetDir());
   if (std::vector<std::string> problems = CheckServiceOptions(options); !problems.empty()) {
     for (const std::string& p : problems) std::fprintf(stderr, "webfling: %s\n", p.c_str());
@@ -212,6 +213,7 @@ int RunGame(const Options& options, const std::filesystem::path& dataDir) {
                   session.levelsLost(), frames, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
       std::fflush(stdout);
     }
+    if (atEnd) atEnd(world);
     store.Save();
   }
   sdk::SimClock::UseFrameTime(false);

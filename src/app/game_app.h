@@ -17,7 +17,9 @@ namespace app {
 std::filesystem::path AssetDir();
 
 // Runs the game until its frames, seconds, levels or screenshot are done, or the window closes.
-int RunGame(const Options& options, const std::filesystem::path& dataDir);
+// `atEnd`, when given, sees the world after the last frame, before it is torn down.
+int RunGame(const Options& options, const std::filesystem::path& dataDir,
+            const std::function<void(engine::World&)>& atEnd = {});
 
 // Every system the game's scenes expect, in frame order. `headless` picks silent audio.
 void AddEngineSystems(engine::World& world, bool headless);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/census.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/level_check.h"
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     return parsed.options.dataDir.empty() ? app::kExitFailure : app::kExitUsage;
   }
   engine::Log::Info("Data directory: " + dataDir->string());
+  if (parsed.options.census) return app::RunCensus(parsed.options, *dataDir);
   return app::RunGame(parsed.options, *dataDir);
 }
