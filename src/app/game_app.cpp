@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ad_overlay_view.h"
@@ -35,6 +36,10 @@
 #include "platform/engine/ui/ui_system.h"
 #include "platform/sdk/sim_worker.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #ifndef WEBFLING_ASSET_DIR
 #define WEBFLING_ASSET_DIR "assets"
 #endif
@@ -43,6 +48,13 @@ namespace app {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
+
+// The page's console carries every log line too: its own line lets a test tell the bot's report apart.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kAutoplayLinePrefix = "browser ";
+#else
+constexpr const char* kAutoplayLinePrefix = "";
+#endif
 
 volatile std::sig_atomic_t gQuit = 0;
 void OnQuitSignal(int) { gQuit = 1; }
@@ -84,143 +96,253 @@ void AddEngineSystems(engine::World& world, bool headless) {
   world.AddSystem<engine::StoreSystem>();
 }
 
-int RunGame(const Options& options, const std::filesystem::path& dataDir,
-            const std::function<void(engine::World&)>& atEnd) {
+namespace {
+
+// One run of the game, from its window to its last frame. Held on the heap and stepped one frame at a
+// time, so that a host that owns the loop (the browser calls back once per display frame) can drive it
+// as well as the plain loop of RunGame. Members are torn down in the order the run needs: the world
+// (and with it the renderer's GL objects) before the window, the store last.
+class GameRun {
+ public:
+  GameRun(const Options& options, std::filesystem::path dataDir, std::function<void(engine::World&)> atEnd)
+      : options_(options), dataDir_(std::move(dataDir)), atEnd_(std::move(atEnd)) {}
+  ~GameRun() { TearDown(); }
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  // The exit code when the run cannot start; nothing when frames may follow.
+  std::optional<int> Start();
+  // One frame; false once the run is over (its limit, its screenshot, its levels, or the window closed).
+  bool Frame();
+  // Prints what the run reports, saves, and gives the exit code.
+  int Finish();
+  bool steppedFast() const { return fixedStep_; }
+
+ private:
+  void TearDown();
+
+  Options options_;
+  std::filesystem::path dataDir_;
+  std::function<void(engine::World&)> atEnd_;
+  std::shared_ptr<engine::FileSink> logFile_;
+  engine::LogSinkId logFileId_{};
+  bool started_ = false;
+  std::unique_ptr<engine::SettingsStore> store_;
+  // The window outlives the world: the renderer's GL objects live in its context.
+  std::unique_ptr<engine::Window> window_;
+  bool wantPixels_ = false;
+  bool windowOpen_ = false;
+  int exitCode_ = kExitOk;
+  std::unique_ptr<engine::World> world_;
+  engine::Renderer* renderer_ = nullptr;
+  std::unique_ptr<engine::SdlInput> sdlInput_;
+  std::shared_ptr<const engine::InputRecording> replay_;
+  std::shared_ptr<engine::InputRecordWriter> recorder_;
+  bool fixedStep_ = false;
+  std::unique_ptr<ServicesHost> services_;
+  std::unique_ptr<GameSession> session_;
+  std::optional<long long> frameLimit_;
+  float shotAt_ = 1.0f;
+  long long frame_ = 0;
+  std::chrono::steady_clock::time_point last_, runStart_;
+};
+
+}  // namespace
+
+std::optional<int> GameRun::Start() {
+  const Options& options = options_;
   engine::Resources::SetRoot(AssetDir());
   if (std::vector<std::string> problems = CheckServiceOptions(options); !problems.empty()) {
     for (const std::string& p : problems) std::fprintf(stderr, "webfling: %s\n", p.c_str());
     std::fputs(("\n" + UsageText()).c_str(), stderr);
     return kExitUsage;
   }
-  auto logFile = std::make_shared<engine::FileSink>((dataDir / "webfling.log").string());
-  engine::LogSinkId logFileId = engine::Log::AddSink(logFile);
+  started_ = true;
+  logFile_ = std::make_shared<engine::FileSink>((dataDir_ / "webfling.log").string());
+  logFileId_ = engine::Log::AddSink(logFile_);
 
-  engine::SettingsStore store;
-  store.Open((dataDir / "settings.db").string());
-  engine::Prefs::Use(&store);
+  store_ = std::make_unique<engine::SettingsStore>();
+  store_->Open((dataDir_ / "settings.db").string());
+  engine::Prefs::Use(store_.get());
 
-  // The window outlives the world: the renderer's GL objects live in its context.
-  engine::Window window;
-  const bool wantPixels = !options.screenshot.empty();
-  bool windowOpen = false;
-  if (!options.headless || wantPixels) {
+  window_ = std::make_unique<engine::Window>();
+  wantPixels_ = !options.screenshot.empty();
+  if (!options.headless || wantPixels_) {
     engine::WindowOptions wo;
     wo.headless = options.headless;
-    windowOpen = window.Open(wo);
-    if (!windowOpen && !options.headless) engine::Log::Warning("no window could be opened; running without one");
+    windowOpen_ = window_->Open(wo);
+    if (!windowOpen_ && !options.headless) engine::Log::Warning("no window could be opened; running without one");
   }
 
-  int exitCode = kExitOk;
-  {
-    engine::World world;
-    AddEngineSystems(world, options.headless);
-    world.AddSystem<InterfaceToRenderer>();
-    engine::RendererOptions ro;
-    ro.surface = windowOpen ? &window : nullptr;
-    ro.forceNull = options.headless && !wantPixels;
-    engine::Renderer& renderer = world.AddSystem<engine::Renderer>(ro);
-    engine::InputSystem& input = *world.GetSystem<engine::InputSystem>();
-    engine::SdlInput sdlInput(input);
+  world_ = std::make_unique<engine::World>();
+  engine::World& world = *world_;
+  AddEngineSystems(world, options.headless);
+  world.AddSystem<InterfaceToRenderer>();
+  engine::RendererOptions ro;
+  ro.surface = windowOpen_ ? window_.get() : nullptr;
+  ro.forceNull = options.headless && !wantPixels_;
+  renderer_ = &world.AddSystem<engine::Renderer>(ro);
+  engine::InputSystem& input = *world.GetSystem<engine::InputSystem>();
+  sdlInput_ = std::make_unique<engine::SdlInput>(input);
 
-    std::shared_ptr<const engine::InputRecording> replay;
-    if (!options.replay.empty()) {
-      std::string why;
-      auto recording = engine::InputRecording::Load(options.replay, &why);
-      if (!recording) {
-        engine::Log::Error("cannot replay '" + options.replay.string() + "': " + why);
-        return kExitFailure;
-      }
-      replay = std::make_shared<const engine::InputRecording>(std::move(*recording));
-      input.StartReplay(replay);
+  if (!options.replay.empty()) {
+    std::string why;
+    auto recording = engine::InputRecording::Load(options.replay, &why);
+    if (!recording) {
+      engine::Log::Error("cannot replay '" + options.replay.string() + "': " + why);
+      return kExitFailure;
     }
-    std::shared_ptr<engine::InputRecordWriter> recorder;
-    if (!options.record.empty()) {
-      recorder = std::make_shared<engine::InputRecordWriter>(options.record);
-      if (!recorder->ok()) {
-        engine::Log::Error("cannot record to '" + options.record.string() + "': " + recorder->error());
-        return kExitFailure;
-      }
-      input.StartRecording([recorder](const engine::InputFrame& f) { recorder->Write(f); });
-    }
-
-    // Stepped at a fixed frame time, the simulated services keep to the frames too (see SimClock).
-    const bool fixedStep = options.headless || !options.replay.empty() || !options.record.empty();
-    sdk::SimClock::UseFrameTime(fixedStep);
-    if (fixedStep) engine::FixRandomSeeds(1);  // and the game's own draws come out the same
-    std::unique_ptr<ServicesHost> services = StartServices(world, options, dataDir);
-    AdOverlayView::Create(world, services->sims.env.overlay);
-
-    GameSession session(world, options);
-    if (options.autoplay) {
-      engine::GameObject& botObject = world.CreateObject("Autoplay");
-      world.DontDestroyOnLoad(botObject);
-      Autoplay& bot = botObject.AddComponent<Autoplay>(AutoplayConfig{.seed = 7});
-      bot.adOverlay = services->sims.env.overlay;
-      bot.onLevelFinished = [&session](bool won) { session.LevelFinished(won); };
-    }
-    RegisterScenes(world, session, *services);
-    world.LoadScene(options.scene);
-
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
-
-    std::optional<long long> frameLimit;
-    if (options.frames) frameLimit = *options.frames;
-    if (options.seconds) frameLimit = static_cast<long long>(*options.seconds / kFixedFrame + 0.5f);
-    // A replay without a limit of its own ends with its recording.
-    if (replay && !frameLimit) frameLimit = replay->frameCount();
-    const float shotAt = options.screenshotAt.value_or(1.0f);
-
-    auto last = std::chrono::steady_clock::now();
-    const auto runStart = last;
-    for (long long frame = 0; !gQuit && (!frameLimit || frame < *frameLimit); ++frame) {
-      if (windowOpen) {
-        bool keepGoing = window.PumpEvents([&](const SDL_Event& e) {
-          sdlInput.Handle(e, engine::SdlWindowSize{window.width(), window.height(), engine::Screen::width(),
-                                                   engine::Screen::height()});
-        });
-        if (!keepGoing) break;
-        sdlInput.ApplyCursorState();
-      }
-      float dt = replay ? replay->FrameTime(frame, kFixedFrame) : kFixedFrame;
-      if (!fixedStep) {
-        auto now = std::chrono::steady_clock::now();
-        dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-        last = now;
-      }
-      sdk::SimClock::Advance(dt);
-      world.Step(dt);
-      if (wantPixels && world.time().unscaledTime() + 1e-6 >= shotAt) {
-        world.Step(dt);  // the frame shown last is the one read back
-        if (!renderer.SaveScreenshotPng(options.screenshot.string())) {
-          engine::Log::Error("screenshot: could not write '" + options.screenshot.string() + "'");
-          exitCode = kExitFailure;
-        } else {
-          engine::Log::Info("screenshot written to " + options.screenshot.string());
-        }
-        break;
-      }
-      session.Tick();
-      if (session.finished()) break;
-      if (windowOpen && !options.headless) window.LimitFrameRate(60);
-    }
-    exitCode = exitCode == kExitOk ? session.exitCode() : exitCode;
-    if (options.autoplay) {
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
-      const long long frames = world.time().frameCount();
-      // Printed whatever the log switch says: scripts and players read this line.
-      std::printf("autoplay: levels won %d, lost %d, frames %lld, sim_fps %.0f\n", session.levelsWon(),
-                  session.levelsLost(), frames, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
-      std::fflush(stdout);
-    }
-    if (atEnd) atEnd(world);
-    store.Save();
+    replay_ = std::make_shared<const engine::InputRecording>(std::move(*recording));
+    input.StartReplay(replay_);
   }
+  if (!options.record.empty()) {
+    recorder_ = std::make_shared<engine::InputRecordWriter>(options.record);
+    if (!recorder_->ok()) {
+      engine::Log::Error("cannot record to '" + options.record.string() + "': " + recorder_->error());
+      return kExitFailure;
+    }
+    input.StartRecording([recorder = recorder_](const engine::InputFrame& f) { recorder->Write(f); });
+  }
+
+  // Stepped at a fixed frame time, the simulated services keep to the frames too (see SimClock).
+  fixedStep_ = options.headless || !options.replay.empty() || !options.record.empty();
+  // Without threads of their own the simulators can only answer on frame time, which then follows the
+  // frames as they are shown.
+  sdk::SimClock::UseFrameTime(fixedStep_ || !sdk::SimClock::threads());
+  if (fixedStep_) engine::FixRandomSeeds(1);  // and the game's own draws come out the same
+  services_ = StartServices(world, options, dataDir_);
+  AdOverlayView::Create(world, services_->sims.env.overlay);
+
+  session_ = std::make_unique<GameSession>(world, options);
+  if (options.autoplay) {
+    engine::GameObject& botObject = world.CreateObject("Autoplay");
+    world.DontDestroyOnLoad(botObject);
+    Autoplay& bot = botObject.AddComponent<Autoplay>(AutoplayConfig{.seed = 7});
+    bot.adOverlay = services_->sims.env.overlay;
+    bot.onLevelFinished = [session = session_.get()](bool won) { session->LevelFinished(won); };
+  }
+  RegisterScenes(world, *session_, *services_);
+  world.LoadScene(options.scene);
+
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
+
+  if (options.frames) frameLimit_ = *options.frames;
+  if (options.seconds) frameLimit_ = static_cast<long long>(*options.seconds / kFixedFrame + 0.5f);
+  // A replay without a limit of its own ends with its recording.
+  if (replay_ && !frameLimit_) frameLimit_ = replay_->frameCount();
+  shotAt_ = options.screenshotAt.value_or(1.0f);
+
+  last_ = std::chrono::steady_clock::now();
+  runStart_ = last_;
+  return std::nullopt;
+}
+
+bool GameRun::Frame() {
+  if (gQuit || (frameLimit_ && frame_ >= *frameLimit_)) return false;
+  engine::World& world = *world_;
+  if (windowOpen_) {
+    bool keepGoing = window_->PumpEvents([&](const SDL_Event& e) {
+      sdlInput_->Handle(e, engine::SdlWindowSize{window_->width(), window_->height(), engine::Screen::width(),
+                                                 engine::Screen::height()});
+    });
+    if (!keepGoing) return false;
+    sdlInput_->ApplyCursorState();
+  }
+  float dt = replay_ ? replay_->FrameTime(frame_, kFixedFrame) : kFixedFrame;
+  if (!fixedStep_) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::min(0.1f, std::chrono::duration<float>(now - last_).count());
+    last_ = now;
+  }
+  ++frame_;
+  sdk::SimClock::Advance(dt);
+  world.Step(dt);
+  if (wantPixels_ && world.time().unscaledTime() + 1e-6 >= shotAt_) {
+    world.Step(dt);  // the frame shown last is the one read back
+    if (!renderer_->SaveScreenshotPng(options_.screenshot.string())) {
+      engine::Log::Error("screenshot: could not write '" + options_.screenshot.string() + "'");
+      exitCode_ = kExitFailure;
+    } else {
+      engine::Log::Info("screenshot written to " + options_.screenshot.string());
+    }
+    return false;
+  }
+  session_->Tick();
+  if (session_->finished()) return false;
+  if (windowOpen_ && !options_.headless) window_->LimitFrameRate(60);
+  return true;
+}
+
+int GameRun::Finish() {
+  const int exitCode = exitCode_ == kExitOk ? session_->exitCode() : exitCode_;
+  if (options_.autoplay) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+    const long long frames = world_->time().frameCount();
+    // Printed whatever the log switch says: scripts and players read this line.
+    std::printf("%sautoplay: levels won %d, lost %d, frames %lld, sim_fps %.0f\n", kAutoplayLinePrefix,
+                session_->levelsWon(), session_->levelsLost(), frames,
+                seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+    std::fflush(stdout);
+  }
+  if (atEnd_) atEnd_(*world_);
+  store_->Save();
+  TearDown();
+  return exitCode;
+}
+
+void GameRun::TearDown() {
+  if (!started_) return;
+  started_ = false;
+  session_.reset();
+  services_.reset();
+  recorder_.reset();
+  replay_.reset();
+  sdlInput_.reset();
+  world_.reset();
   sdk::SimClock::UseFrameTime(false);
   engine::UnfixRandomSeeds();
   engine::Prefs::Use(nullptr);
-  engine::Log::RemoveSink(logFileId);
-  return exitCode;
+  engine::Log::RemoveSink(logFileId_);
+  window_.reset();
+  store_.reset();
+  logFile_.reset();
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The browser owns the loop: each display frame calls back once, and the run is never returned from.
+// A run stepped at a fixed frame time (the bot's headless levels) is not held to the display's rate:
+// it steps as many frames as fit in a part of the display frame, so the page keeps answering.
+void BrowserFrame(void* arg) {
+  auto* run = static_cast<GameRun*>(arg);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(12);
+  bool more = run->Frame();
+  while (more && run->steppedFast() && std::chrono::steady_clock::now() < until) more = run->Frame();
+  if (more) return;
+  emscripten_cancel_main_loop();
+  const int code = run->Finish();
+  delete run;
+  engine::Log::Info("the run has ended with code " + std::to_string(code));
+  EM_ASM({ if (Module.onRunEnded) Module.onRunEnded($0); }, code);
+}
+
+}  // namespace
+#endif
+
+int RunGame(const Options& options, const std::filesystem::path& dataDir,
+            const std::function<void(engine::World&)>& atEnd) {
+  auto run = std::make_unique<GameRun>(options, dataDir, atEnd);
+  if (std::optional<int> code = run->Start()) return *code;
+#ifdef __EMSCRIPTEN__
+  emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, true);
+  return kExitOk;  // not reached: the browser's loop took over
+#else
+  while (run->Frame()) {
+  }
+  return run->Finish();
+#endif
 }
 
 }  // namespace app

@@ -39,7 +39,12 @@ void StallWatchdog::Start() {
   stop_ = false;
   lastBeat_.store(Now());
   running_.store(true);
+#ifndef __EMSCRIPTEN__
   thread_ = std::thread([this] { Run(); });
+#else
+  // A page without cross-origin isolation has no threads: the browser's own hang detection stands in.
+  engine::Log::Info("stall watchdog: no thread in this build; not watching");
+#endif
   if (journal_) journal_->Append("anr_supervisor", "start");
 }
 

@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -47,6 +50,11 @@ std::string UrlOpener::Check(std::string_view url) {
 std::string UrlOpener::Open(std::string_view url) const {
   if (std::string error = Check(url); !error.empty()) return error;
   std::string address(url);
+#ifdef __EMSCRIPTEN__
+  // In the page the browser itself opens the address, in a tab of its own that cannot reach back.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+  return {};
+#endif
   char* argv[] = {const_cast<char*>(program_.c_str()), address.data(), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ);

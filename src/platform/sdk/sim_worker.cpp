@@ -8,6 +8,12 @@
 namespace sdk {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 std::atomic<bool> gFrameTime{false};
 // Frame time, in steady-clock ticks; read lock-free, since a delivery posting its next step reads it
 // while Advance waits for that delivery.
@@ -31,6 +37,10 @@ struct Later {
 void SimClock::UseFrameTime(bool on) {
   gFrameNow = Clock::now().time_since_epoch().count();
   gFrameTime = on;
+}
+
+bool SimClock::threads() {
+  return kThreads;
 }
 
 bool SimClock::frameTime() {
@@ -67,7 +77,7 @@ SimWorker::SimWorker(std::string name) : name_(std::move(name)) {
     std::lock_guard lock(gWorkersMutex);
     gWorkers.push_back(this);
   }
-  thread_ = std::thread([this] { Run(); });
+  if (kThreads) thread_ = std::thread([this] { Run(); });
 }
 
 SimWorker::~SimWorker() {
@@ -84,6 +94,7 @@ bool SimWorker::DueBy(Clock::time_point now) const {
 }
 
 void SimWorker::Release(Clock::time_point now) {
+  if (!kThreads) return RunDueHere(now);
   std::unique_lock lock(mutex_);
   released_ = now;
   releasing_ = true;
@@ -139,8 +150,34 @@ void SimWorker::WaitIdle(std::chrono::milliseconds horizon) {
     return;
   }
   const auto limit = Clock::now() + horizon;
+  if (!kThreads) return RunDueHere(limit);
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return stop_ || (!running_ && (tasks_.empty() || tasks_.front().due > limit)); });
+}
+
+void SimWorker::RunDueHere(Clock::time_point now) {
+  if (running_) return;  // a task waiting for its own worker: the loop below delivers the rest
+  for (;;) {
+    Task task;
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_ || tasks_.empty() || tasks_.front().due > now) return;
+      std::pop_heap(tasks_.begin(), tasks_.end(), Later{});
+      task = std::move(tasks_.back());
+      tasks_.pop_back();
+      running_ = true;
+    }
+    try {
+      task.fn();
+    } catch (const std::exception& e) {
+      engine::Log::Error(name_ + ": a simulated callback threw: " + e.what());
+    } catch (...) {
+      engine::Log::Error(name_ + ": a simulated callback threw");
+    }
+    task.fn = nullptr;
+    std::lock_guard lock(mutex_);
+    running_ = false;
+  }
 }
 
 void SimWorker::Run() {

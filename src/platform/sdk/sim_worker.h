@@ -31,6 +31,10 @@ class SimClock {
   static Clock::time_point Now();
   // Frame time only: moves the clock on by `seconds` and waits for what is due to be delivered.
   static void Advance(double seconds);
+  // False where the platform gives the simulators no threads of their own (a page without
+  // cross-origin isolation): each worker then runs its tasks on the thread that advances frame time,
+  // so such a build must keep to frame time.
+  static bool threads();
 };
 
 class SimWorker {
@@ -65,6 +69,8 @@ class SimWorker {
     std::function<void()> fn;
   };
   void Run();
+  // Without threads: runs, on the caller, the tasks due by `now` and those they post that are due too.
+  void RunDueHere(Clock::time_point now);
   // Frame time: lets the worker run what is due by `now` and waits until it has.
   void Release(Clock::time_point now);
   bool DueBy(Clock::time_point now) const;
