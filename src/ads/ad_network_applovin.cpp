@@ -379,6 +379,15 @@ void AdNetworkAppLovin::InitializeAppOpenAds() {
       if (AdsManager* m = AdsManager::Instance()) m->ResumeAllBanners();
     });
   });
+  // An app-open ad that cannot be displayed hid the banners for nothing: they come back at once, as
+  // on the direct network; the next show request loads a new ad.
+  Subscribe(fullScreenSubs_, sdk_, sdk_->appOpen.displayFailed,
+            [self](const std::string&, const sdk::MaxErrorInfo&, const sdk::MaxAdInfo&) {
+              Queue(self, [](AdNetworkAppLovin& a) {
+                a.m_IsShowingAppOpenAd = false;
+                if (AdsManager* m = AdsManager::Instance()) m->ResumeAllBanners();
+              });
+            });
   Subscribe(fullScreenSubs_, sdk_, sdk_->appOpen.displayed, [h](const std::string&, const sdk::MaxAdInfo&) {
     h.With([](AdNetworkAppLovin& a) { a.m_IsShowingAppOpenAd = true; });
   });

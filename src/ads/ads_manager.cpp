@@ -543,9 +543,18 @@ AdmobAdPosition AdsManager::AdmobMrecPos() const {
 void AdsManager::ShowBanner() {
   engine::Log::Error("Max banner");
   bannerStatus_ = true;
-  if (UseAdmobCollapsible) {
-    // The run's one collapsible banner comes from the direct network.
-    if (Admob) Admob->ShowBanner();
+  if (UseAdmobCollapsible && Admob) {
+    // The run's one collapsible banner comes from the direct network, alone on screen: a mediation
+    // banner put up while the direct network was not ready yet gives way to it.
+    if (Admob->initialized()) {
+      if (Applovin) Applovin->HideBanner();
+      Admob->ShowBanner();
+      return;
+    }
+    // Not ready yet: the direct network only records the wish, and a loaded mediation banner stands in
+    // until a later request finds the direct network ready.
+    Admob->ShowBanner();
+    if (Applovin && Applovin->bannerCreated && Applovin->bannerLoaded) Applovin->ShowBanner();
     return;
   }
   if (Applovin) {
