@@ -17,6 +17,7 @@
 #include "services/age_rating_popup.h"
 #include "services/consent_settings.h"
 #include "services/fake_review_panel.h"
+#include "services/multiple_options.h"
 #include "services/no_internet_panel.h"
 #include "services/splash_popup.h"
 #include "ui/ui_art.h"
@@ -182,6 +183,10 @@ void BuildAgeGate(Builder& b, GameObject& panel, Transform& card, SplashPopup& s
 
   GameObject& sliderObject = b.Node(card, "AgeSlider", At({0.5f, 0.5f}, {0, -150}, {700, 36}));
   b.Img(sliderObject, ui_art::RoundedRect(700, 36, 18), kTrack, true);
+  // The track is thinner than a finger: an invisible strip around it, and the knob itself, take the
+  // press too, so a quick swipe that starts on the knob or just off the track still drags it.
+  GameObject& grip = b.Node(sliderObject.transform(), "Grip", At({0.5f, 0.5f}, {0, 0}, {780, 130}));
+  b.Img(grip, nullptr, Color::Clear(), true);
   engine::Slider& slider = sliderObject.AddComponent<engine::Slider>();
   slider.minValue = 0;
   slider.maxValue = 3;
@@ -192,16 +197,37 @@ void BuildAgeGate(Builder& b, GameObject& panel, Transform& card, SplashPopup& s
   b.Img(fill, ui_art::RoundedRect(700, 36, 18), kAccent);
   GameObject& handle = b.Node(sliderObject.transform(), "Handle",
                               {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .sizeDelta = {96, 96}});
-  b.Img(handle, ui_art::Circle(96), kAccent);
+  b.Img(handle, ui_art::Circle(96), kAccent, true);
   b.Picture(handle.transform(), "Dot", At({0.5f, 0.5f}, {0, 0}, {44, 44}), ui_art::Circle(44), kWhite);
   slider.fillRect = fill.GetComponent<engine::UiRect>();
   slider.handleRect = handle.GetComponent<engine::UiRect>();
   slider.SetValueWithoutNotify(0);
 
+  // The band captions are option buttons too: a tap picks that band, and a tick marks the chosen one
+  // whichever way it was chosen.
+  MultipleOptions& options = panel.AddComponent<MultipleOptions>();
   static const char* const kCaptions[] = {"<13", "13-16", "16-18", "18+"};
-  for (int i = 0; i < 4; ++i)
-    b.Label(card, std::string("Band") + kCaptions[i], kCaptions[i], 32, kMuted,
-            At({0.5f, 0.5f}, {-350.0f + 700.0f * static_cast<float>(i) / 3.0f, -225}, {150, 50}), false);
+  for (int i = 0; i < 4; ++i) {
+    const float x = -350.0f + 700.0f * static_cast<float>(i) / 3.0f;
+    GameObject& option = b.Node(card, std::string("Band") + kCaptions[i], At({0.5f, 0.5f}, {x, -235}, {160, 90}));
+    b.Img(option, nullptr, Color::Clear(), true);
+    b.Label(option.transform(), "Caption", kCaptions[i], 32, kMuted, At({0.5f, 1}, {0, -25}, {150, 50}), false);
+    GameObject& tick =
+        b.Picture(option.transform(), "Tick", At({0.5f, 0}, {0, 12}, {22, 22}), ui_art::Circle(22), kAccent);
+    tick.SetActive(false);
+    options.Tick.emplace_back(&tick);
+    engine::Ref<engine::Slider> ref(&slider);
+    option.AddComponent<engine::Button>().onClick.Add([ref, i] {
+      if (ref) ref->SetValue(static_cast<float>(i));
+    });
+  }
+  engine::Ref<MultipleOptions> optionsRef(&options);
+  slider.onValueChanged.Add([optionsRef](float v) {
+    const int i = static_cast<int>(v);
+    if (optionsRef && i >= 0 && i < static_cast<int>(optionsRef->Tick.size()))
+      optionsRef->OnOptionSelected(optionsRef->Tick[static_cast<std::size_t>(i)].get());
+  });
+  options.OnOptionSelected(options.Tick.front().get());
 
   engine::Button& confirm = b.Btn(card, "ConfirmButton", At({0.5f, 0}, {0, 250}, {640, 150}), kGo,
                                   config.ageConfirmLabel, Icon::Check);
@@ -211,6 +237,7 @@ void BuildAgeGate(Builder& b, GameObject& panel, Transform& card, SplashPopup& s
   popup.sliderValue = &slider;
   popup.AgeText = &ageText;
   popup.ageButton = &confirm;
+  options.ageRatingPopup = &popup;
 }
 
 }  // namespace

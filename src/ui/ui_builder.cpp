@@ -730,6 +730,7 @@ GameUi BuildGameUi(engine::World& world, const UiConfig& config) {
   BuildGameplay(b, gameplay, ui, manager);
   BuildShop(b, shop, ui);  // before the complete panel, which unlocks skins through the shop
   BuildSettings(b, settings, ui);
+  ui.settingsPanel = &settings;
   BuildFail(b, fail, ui);
   BuildOverlays(b, root, gameplay, ui, manager);
   BuildTopBar(b, root, ui, manager, coinTarget);

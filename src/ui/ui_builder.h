@@ -44,6 +44,8 @@ struct GameUi {
   engine::Ref<engine::GameObject> victoryImage;
   engine::Ref<engine::GameObject> sfxToggle;
   engine::Ref<engine::GameObject> vibrateToggle;
+  // The settings panel's root, where the scene adds the services' own settings (the privacy settings).
+  engine::Ref<engine::GameObject> settingsPanel;
 
   engine::Ref<engine::Button> settingsButton;
   engine::Ref<engine::Button> shopButton;
