@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/game_scene_services.h"
 #include "app/scenes.h"
 #include "characters/character_config.h"
 #include "characters/enemy.h"
@@ -251,6 +252,7 @@ void BuildGameScene(World& world, GameSession& session) {
   // Interface and sound.
   GameUi ui = BuildGameUi(world, uiConfig);
   Ref<SFXController> sound = BuildSoundController(world, uiConfig, &ui);
+  AddGameSceneServices(world, ui);
 
   // The level managers and the game manager last, so everything they reach exists when they wake.
   GameObject& levelObject = world.CreateObject("LevelManager");

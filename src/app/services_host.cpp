@@ -2,12 +2,14 @@
 
 #include "ads/ads_links.h"
 #include "ads/ads_manager.h"
+#include "ads/monetization_debugger.h"
 #include "app/game_app.h"
 #include "game/services_wiring.h"
 #include "platform/engine/input/input.h"
 #include "platform/android/desktop_bridge.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/ui/debug_gui.h"
 #include "platform/engine/ui/toasts.h"
 #include "platform/sdk/services.h"
 #include "platform/sdk/sim_config.h"
@@ -84,6 +86,14 @@ std::unique_ptr<ServicesHost> StartServices(engine::World& world, const Options&
     return engine::Input::touchCount() + (engine::Input::GetMouseButton(0) ? 1 : 0);
   };
   AdsManager::ApplicationVersion = WEBFLING_VERSION;
+  // The first start's hidden log switch draws through the interface's immediate-mode pass.
+  MonetizationDebugger::drawButton = [](const MonetizationDebugger::Rect& area, std::string_view label,
+                                        engine::Color tint) {
+    engine::DebugGui::SetColor(tint);
+    const bool pressed = engine::DebugGui::Button({area.x, area.y, area.width, area.height}, label);
+    engine::DebugGui::SetColor(engine::Color::White());
+    return pressed;
+  };
   world.AddSystem<sdk::SimOverlaySystem>(env.overlay);
   world.AddSystem<android::DesktopBridgeSystem>(host->bridge);
   return host;

@@ -1,0 +1,124 @@
+// The advertising layer as a player meets it, through the real executable: the remote level-based
+// interstitial delay, and one banner on screen when the direct network comes up late.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string output;
+};
+
+RunResult Exec(const std::string& args) {
+  const std::string command = "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::filesystem::path TempDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("webfling_ads_e2e_" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<nlohmann::json> Journal(const std::filesystem::path& dir) {
+  std::ifstream in(dir / "events.jsonl");
+  std::vector<nlohmann::json> events;
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_object()) events.push_back(std::move(e));
+  }
+  return events;
+}
+
+bool Is(const nlohmann::json& e, const char* service, const char* event) {
+  return e.value("service", "") == service && e.value("event", "") == event;
+}
+
+// A first launch played by the bot for four won levels, with the remote configuration from `remote`
+// (none: the shipped one).
+std::vector<nlohmann::json> PlayFourLevels(const std::string& name, const std::string& remote) {
+  auto dir = TempDir(name);
+  std::string args = "--headless --autoplay --levels 4 --data-dir '" + dir.string() + "'";
+  if (!remote.empty()) {
+    const auto file = dir / "remote.json";
+    std::ofstream(file) << remote;
+    args += " --remote-config '" + file.string() + "'";
+  }
+  RunResult r = Exec(args);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("autoplay: levels won 4, lost 0"), std::string::npos) << r.output;
+  return Journal(dir);
+}
+
+TEST(AdsEndToEnd, TheRemoteAdTimerSetsTheInterstitialDelayAndIsReportedOnce) {
+  struct Case {
+    const char* name;
+    std::string remote;
+    const char* set;
+    bool everyLevel;  // an interstitial at every level's end, or only the first
+  };
+  const Case cases[] = {
+      // The shipped table: 20 s from level 1, shorter than a level.
+      {"shipped", "", "Default", true},
+      {"long_pause", R"({"AdTimer": {"set": "LongPause", "AdTimer": [{"lvl": 1, "time": 600}]}})", "LongPause",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<nlohmann::json> events = PlayFourLevels(c.name, c.remote);
+    int interstitials = 0;
+    std::vector<std::string> reports;
+    for (const nlohmann::json& e : events) {
+      if (Is(e, "mediation", "show_interstitial") || Is(e, "direct", "show_interstitial")) ++interstitials;
+      if (Is(e, "appmetrica", "report_event") && e.value("json", "").find("AdTimer_Value") != std::string::npos)
+        reports.push_back(e.value("json", ""));
+    }
+    if (c.everyLevel)
+      EXPECT_GE(interstitials, 3);
+    else
+      EXPECT_EQ(interstitials, 1) << "the first passes; the next 600 s of play show none";
+    // Four levels prepared, one report of the value set.
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(reports[0]).value("AdTimer_Value", ""), c.set);
+  }
+}
+
+// Banners on screen after each journal entry: the mediation banner from its show to its hide, the
+// direct banner view from its creation (it shows as it loads) to its hide.
+TEST(AdsEndToEnd, ADirectNetworkThatStartsLateNeverPutsASecondBannerOnScreen) {
+  auto dir = TempDir("direct_late");
+  RunResult r = Exec("--headless --autoplay --seconds 60 --sim direct.initMs=8000 --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  bool mediation = false, direct = false, collapsibleShown = false, mediationShown = false;
+  int most = 0;
+  double twoAt = -1;
+  for (const nlohmann::json& e : Journal(dir)) {
+    if (Is(e, "mediation", "show_banner")) mediation = mediationShown = true;
+    if (Is(e, "mediation", "hide_banner") || Is(e, "mediation", "destroy_banner")) mediation = false;
+    if (Is(e, "direct", "create_banner_view") || Is(e, "direct", "banner_show")) direct = true;
+    if (Is(e, "direct", "banner_hide") || Is(e, "direct", "banner_destroy")) direct = false;
+    if (Is(e, "direct", "banner_loaded") && e.value("collapsible", false)) collapsibleShown = true;
+    const int now = static_cast<int>(mediation) + static_cast<int>(direct);
+    if (now > 1 && twoAt < 0) twoAt = e.value("t", 0.0);
+    most = std::max(most, now);
+  }
+  EXPECT_TRUE(mediationShown);
+  EXPECT_TRUE(collapsibleShown) << "the late direct network still gets its collapsible banner";
+  EXPECT_LE(most, 1) << "two banners at t = " << twoAt;
+}
+
+}  // namespace
