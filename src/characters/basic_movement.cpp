@@ -1,5 +1,8 @@
 #include "characters/basic_movement.h"
 
+#include <utility>
+
+#include "characters/character_animation.h"
 #include "characters/enemy.h"
 #include "characters/head_controller.h"
 #include "game/game_manager.h"
@@ -104,7 +107,11 @@ void BasicMovement::ReduceHealth(int damage) {
     return;
   }
   if (mainController) mainController->HitSound();
-  if (!isHostage && animator && animator->isActiveAndEnabled()) animator->SetTrigger(body_anim::kHitReaction);
+  if (isHostage || !animator) return;
+  if (animator->isActiveAndEnabled())
+    animator->SetTrigger(body_anim::kHitReaction);
+  else
+    hitReactionPending_ = true;
 }
 
 void BasicMovement::Die() {
@@ -176,7 +183,12 @@ void BasicMovement::StandUp() {
   SetAnimated(true);
   if (animator) {
     animator->SetEnabled(true);
-    animator->Play(canMove ? "Walk" : "Idle");
+    // Up again after a hit: the hit reaction plays out and its end (Resume) brings the face, the hint
+    // and the walk back.
+    if (std::exchange(hitReactionPending_, false))
+      animator->Play(character_states::kHitReaction);
+    else
+      animator->Play(canMove ? "Walk" : "Idle");
   }
 }
 
@@ -184,15 +196,17 @@ void BasicMovement::SetGrabbedStatus(bool status) {
   isGrabbed = status;
   Enemy* enemy = mainController.get();
   if (!status) {
-    if (enemy) enemy->SwitchTutorialHint(false);
+    if (enemy) {
+      enemy->SwitchTutorialHint(false);
+      // The lesson is over once he has been thrown. Until then his parts ignore hits: dragged about,
+      // the held part strikes the rest of his body, and the lesson's enemy would die in the hand.
+      enemy->isGrabbingTutorial = false;
+      enemy->isTutorialEnemy = false;
+    }
     return;
   }
   hasBeenGrabbed = true;
-  if (enemy) {
-    enemy->isGrabbingTutorial = false;
-    enemy->isTutorialEnemy = false;
-    enemy->SwitchTutorialHint(true);
-  }
+  if (enemy) enemy->SwitchTutorialHint(true);
   StartRoutine(ReleaseTutorial(releaseTutorialDelay));
 }
 

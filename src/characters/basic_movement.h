@@ -122,6 +122,9 @@ class BasicMovement : public engine::Component, public engine::AnimationEventRec
 
   friend class GroundSensor;
   bool standUpPending_ = false;
+  // A hit landed while the body hung limp (every hit switches the animation off first): its hit
+  // reaction, and the recovery at its end, play once the body is back on its feet.
+  bool hitReactionPending_ = false;
   // Parts touching the ground now.
   int groundContacts_ = 0;
 };

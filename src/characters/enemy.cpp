@@ -142,6 +142,8 @@ engine::GameObject* Enemy::GetLookAtTarget() const {
 
 void Enemy::SwitchTutorialHint(bool status) {
   if (!tutorialHint) return;
+  // The grabbing lesson's enemy is to be held, not tapped: its hints start at the one about holding.
+  if (status && isGrabbingTutorial) tutorialHint->SkipTo(tutorialHint->grabbingHint);
   if (status)
     tutorialHint->ShowTutorialHint();
   else

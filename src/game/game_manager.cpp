@@ -66,6 +66,7 @@ engine::Routine GameManager::PrepareLevel() {
 
 void GameManager::InitializeLevel() {
   currentLevel = Prefs::GetInt(kCurrentLevelKey, 0);
+  levelOnScreen_ = currentLevel;
   if (currentLevel >= 4) ServicesLink::ShowRatingPrompt();
   if (levelManager) levelManager->LoadLevel(currentLevel, this);
   Restarted = false;
@@ -141,6 +142,16 @@ void GameManager::Restart() {
   Restarted = true;
   ReportLevel("Restart");
   ServicesLink::ShowInterstitial("LevelRestart", false);
+  // Pressed after a blow landed or the last checkpoint fell, before the panel: the level end that was
+  // waiting goes with the old level, and the level played next has not ended. Left set, its enemies
+  // would never walk and its own end would be ignored.
+  isGameover = false;
+  // A hostage hit in the old level says nothing about this one's.
+  hostageHitWeb = false;
+  // A win has already stored the next level; the button replays the one on screen. The win's
+  // count ("CurrentLevelIndex") stays, as that number only ever grows.
+  if (Prefs::GetInt(kCurrentLevelKey, 0) != levelOnScreen_) Prefs::SetInt(kCurrentLevelKey, levelOnScreen_);
+  VictoryFalse();
   StartRoutine(PrepareLevel());
 }
 

@@ -110,4 +110,8 @@ class GameManager : public engine::Component {
  private:
   void ClickSound();
   void ReportLevel(const char* action);
+
+  // The level that InitializeLevel spawned: a win stores the next one at once, and a restart pressed
+  // after that replays this one.
+  int levelOnScreen_ = 0;
 };

@@ -70,10 +70,11 @@ void LevelInfo::MovePlayerToNextCheckpoint() {
 bool LevelInfo::ifCheckpointCleared() {
   engine::Log::Info("Flow /: Level Info /: If Checkpoint Cleared");
   const int count = static_cast<int>(totalCheckpoints.size());
-  // No checkpoint at this index counts as an empty one.
+  // No checkpoint at this index counts as an empty one. An empty list is no win: the enemies of a
+  // checkpoint leave it as they die, so every fought checkpoint ends empty. The level is complete when
+  // its end says so, and until then the aim must go on locking on.
   const bool inRange = currentCheckpoint >= 0 && currentCheckpoint < count;
   if (!inRange || totalCheckpoints[currentCheckpoint].enemies.empty()) {
-    if (gameManager) gameManager->isLevelComplete = true;
     ifAllCheckpointsCleared();
     return true;
   }

@@ -31,6 +31,9 @@ void FocusOnObject::OnStart() {
 
 void FocusOnObject::StartFocus() {
   if (!IsTutorialLevel()) return;
+  // A marker stopped by a hit is started again when its enemy recovers; it has to follow it again
+  // too, or the panel would stand where the enemy was hit.
+  SetEnabled(true);
   FocusPanel* panel = ScenePanel();
   FocusPanelObject = panel ? &panel->gameObject() : nullptr;
   if (FocusPanelObject) FocusPanelObject->SetActive(true);

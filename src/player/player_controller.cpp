@@ -58,6 +58,12 @@ void PlayerController::Init(engine::Ref<engine::GameObject> levelPath,
     engine::Log::Error("Flow : Player Controller : Init : the hero has no path follower");
   }
 
+  // The previous level's enemies are gone with it (or about to go, at the end of this frame), and a
+  // resume it asked for has no meaning on the new path.
+  allTargets.clear();
+  currentTarget.reset();
+  moveToNextCheckpoint = false;
+
   if (WaypointsHandler* handler = waypointsController.get()) {
     handler->GetStoppingWaypoints(this, stoppingWaypoints);
     handler->GetJumpingWaypoints(jumpingWaypoints);
@@ -184,8 +190,8 @@ engine::GameObject* PlayerController::FindClosestTarget() const {
   float bestDistance = 0;
   for (const auto& entry : allTargets) {
     engine::GameObject* target = entry.get();
-    // An enemy destroyed without leaving the list: no guess at a target this time.
-    if (!target) return nullptr;
+    // An enemy destroyed without leaving the list does not hide the others.
+    if (!target) continue;
     const engine::Vec3 d = target->transform().position() - here;
     const float distance = glm::dot(d, d);
     if (!best || distance < bestDistance) {

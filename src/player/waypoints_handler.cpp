@@ -21,12 +21,14 @@ int TakeNext(std::deque<int>& queue, int current) {
 
 void WaypointsHandler::GetStoppingWaypoints(PlayerController* controller, const std::vector<int>& indexes) {
   if (!playerController) playerController = controller;
-  stoppingWaypoints.insert(stoppingWaypoints.end(), indexes.begin(), indexes.end());
+  // The indexes still queued belong to the previous path (a level left before its last stop, by a
+  // restart): on the new path they would halt the hero at the wrong waypoints.
+  stoppingWaypoints.assign(indexes.begin(), indexes.end());
   currentStoppingPoint = TakeNext(stoppingWaypoints, 0);
 }
 
 void WaypointsHandler::GetJumpingWaypoints(const std::vector<int>& indexes) {
-  jumpingWaypoints.insert(jumpingWaypoints.end(), indexes.begin(), indexes.end());
+  jumpingWaypoints.assign(indexes.begin(), indexes.end());
   currentJumpingPoint = TakeNext(jumpingWaypoints, 0);
 }
 

@@ -10,3 +10,10 @@ void Tutorial::CloseTutorialHint() {
   if (tutorialObjects[tutorialPoint]) tutorialObjects[tutorialPoint]->SetActive(false);
   ++tutorialPoint;
 }
+
+void Tutorial::SkipTo(int point) {
+  if (point <= tutorialPoint) return;
+  if (tutorialPoint < static_cast<int>(tutorialObjects.size()) && tutorialObjects[tutorialPoint])
+    tutorialObjects[tutorialPoint]->SetActive(false);
+  tutorialPoint = point;
+}

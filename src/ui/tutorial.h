@@ -10,7 +10,12 @@ class Tutorial : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> tutorialObjects;
   int tutorialPoint = 0;
+  // The first hint about holding and throwing: where a level that teaches grabbing starts, so its
+  // first hint is not the one about tapping.
+  int grabbingHint = 1;
 
   void ShowTutorialHint();
   void CloseTutorialHint();
+  // Moves the sequence on to `point` (never back), hiding the hint shown now.
+  void SkipTo(int point);
 };

@@ -52,8 +52,28 @@ void ThrowAndGrab::StartThrowingAndGrappling(ObjectPoolerCustom* Pooler, SFXCont
 }
 
 void ThrowAndGrab::init() {
+  // A level left while the finger held something (a restart, the next level in the same scene)
+  // must not hand that hold on to the new one.
+  EndHold();
   ResetHand();
   grapplingCdTimer = grapplingCd;
+}
+
+void ThrowAndGrab::EndHold() {
+  const bool inProgress = activate || isHolding || grappling || grappledObject || grappleTarget;
+  activate = false;
+  isGrabable = false;
+  isHolding = false;
+  heldLastFrame_ = false;
+  holdEndedByWeb_ = false;
+  CancelInvoke(kStopGrappleCall);
+  if (!inProgress) return;
+  grappling = false;
+  if (_annoying) SetGrab(false);
+  if (Grabbable* held = grappledObject.get()) held->OnStopGrabbed.Invoke(engine::Vec3(0));
+  grappleTarget.reset();
+  grappledObject.reset();
+  ResetHand();
 }
 
 void ThrowAndGrab::BindInput(engine::InputAction* fire, engine::InputAction* look) {
@@ -62,7 +82,12 @@ void ThrowAndGrab::BindInput(engine::InputAction* fire, engine::InputAction* loo
 }
 
 void ThrowAndGrab::OnUpdate() {
-  if (!isActivated) return;
+  if (!isActivated) {
+    // Play stopped (the level ended) under a finger that was still holding: the hold ends here, so
+    // nothing stays attached and the web line comes down.
+    if (activate || isHolding || grappledObject) EndHold();
+    return;
+  }
   const float dt = world().time().deltaTime();
 
   if (engine::Input::GetMouseButtonDown(throwKey)) Throw(engine::Input::mousePosition());

@@ -111,6 +111,9 @@ class ThrowAndGrab : public GrappleBase {
  private:
   void ResetHand();
   void ReleaseHold(engine::Vec2 screenPoint);
+  // Ends a shot or hold that is still in progress when play stops: the held target is let go where it
+  // is, without a fling, and the web comes down.
+  void EndHold();
   void SetGrab(bool value);
   // Holds are allowed: the level is not complete and does not forbid grabbing.
   bool CanLockOn() const;

@@ -70,18 +70,22 @@ TEST_F(EnemyTutorialTest, GrabbingTheTutorialEnemyMovesItsHintsOn) {
   EXPECT_TRUE(Body(enemy).IfIsGrabbingTutorial());
 
   Body(enemy).SetGrabbedStatus(true);
+  // Held, he is still the lesson's enemy: his parts striking each other do not kill him in the hand.
+  EXPECT_TRUE(enemy.isGrabbingTutorial);
+  EXPECT_TRUE(enemy.isTutorialEnemy);
+  // The lesson's hints start at the one about holding (the first hint is about tapping).
+  EXPECT_EQ(Shown(), 1);
+  Seconds(1.4f);
+  EXPECT_EQ(Shown(), 1);
+  Seconds(0.2f);
+  // That hint closed, the next one shown.
+  EXPECT_EQ(hints->tutorialPoint, 2);
+  EXPECT_EQ(Shown(), 2);
+  Body(enemy).SetGrabbedStatus(false);  // released: the hint closes and the lesson is over
+  EXPECT_EQ(Shown(), -1);
+  EXPECT_EQ(hints->tutorialPoint, 3);
   EXPECT_FALSE(enemy.isGrabbingTutorial);
   EXPECT_FALSE(enemy.isTutorialEnemy);
-  EXPECT_EQ(Shown(), 0);
-  Seconds(1.4f);
-  EXPECT_EQ(Shown(), 0);
-  Seconds(0.2f);
-  // The first hint closed, the next one shown.
-  EXPECT_EQ(hints->tutorialPoint, 1);
-  EXPECT_EQ(Shown(), 1);
-  Body(enemy).SetGrabbedStatus(false);  // released: the hint closes
-  EXPECT_EQ(Shown(), -1);
-  EXPECT_EQ(hints->tutorialPoint, 2);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST_F(RagdollPartsTest, AHeadHitKillsAndABodyHitKnocksDownUntilTheEnemyGetsUp) 
   Part(second, engine::RagdollPart::Chest).ApplyForce({0, 0, -1}, 10, true);
   EXPECT_EQ(Body(second).totalHealth, 90);
   EXPECT_FALSE(Body(second).canMove);
+  EXPECT_EQ(second.currentExpression, expression::hit);
   Frame();
   EXPECT_FALSE(Body(second).IsAnimated());
   Seconds(0.9f);
@@ -37,6 +38,10 @@ TEST_F(RagdollPartsTest, AHeadHitKillsAndABodyHitKnocksDownUntilTheEnemyGetsUp) 
   EXPECT_TRUE(Body(second).canMove);
   EXPECT_TRUE(Body(second).IsAnimated());
   EXPECT_GT(Body(second).CenterPosition().y, 0.9f);
+  // Up again, it plays its hit reaction, whose end takes the hit face off.
+  Seconds(1.0f);
+  EXPECT_EQ(second.currentExpression, expression::idle);
+  EXPECT_TRUE(Body(second).canMove);
 }
 
 TEST_F(RagdollPartsTest, AFlungBodyPaysForItsLanding) {

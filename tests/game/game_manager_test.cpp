@@ -181,6 +181,43 @@ TEST_F(GameFlowTest, RestartKeepsTheStoredLevelAndReplaysIt) {
   EXPECT_NE(lm->SpawnedLevel.get(), first);
 }
 
+// Restart pressed after the level ended but before its panel: the replayed level is a level like any
+// other (not over, its own end counts) and it is the level that was on screen, also after a win.
+class RestartDelayTest : public GameFlowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(RestartDelayTest, ReplaysTheLevelOnScreenAsALevelThatCanEnd) {
+  const bool won = GetParam();
+  {
+    Prefs::SetInt("CurrentLevel", 2);
+    Prefs::SetInt("CurrentLevelIndex", 3);
+    MakeScene(false, 10);
+    engine::GameObject& victory = world.CreateObject("Victory");
+    victory.SetActive(false);
+    gm->victoryImg = &victory;
+    Frame();
+    engine::ScopedLogCapture log;
+    lm->currentLevel->StartRoutine(gm->GameOver(won));
+    world.StepSeconds(0.5f);
+    gm->Restart();
+    Frame();
+    EXPECT_FALSE(gm->isGameover);
+    EXPECT_FALSE(gm->isLevelComplete);
+    EXPECT_FALSE(victory.activeSelf());
+    EXPECT_EQ(SpawnedName(), "List 2");
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 2) << "the level on screen is the one replayed";
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelIndex"), won ? 4 : 3) << "a win stays counted";
+    world.StepSeconds(3);
+    EXPECT_FALSE(log.Contains("Level failed")) << "the old level's end went with it";
+    EXPECT_FALSE(log.Contains("Level complete"));
+    gm->StartGame();
+    lm->currentLevel->StartRoutine(gm->GameOver(false));
+    world.StepSeconds(3);
+    EXPECT_TRUE(log.Contains("Level failed")) << "the replayed level's own end counts";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FailOrWinDelay, RestartDelayTest, testing::Bool());
+
 struct NextLevelCase {
   int listSize;
   int current;

@@ -29,7 +29,7 @@ TEST_F(GameFlowTest, EmptyCheckpointsAdvanceInOrderAndCompleteOnce) {
   }
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(level->currentCheckpoint, 2);  // the last is never advanced past
-  EXPECT_TRUE(gm->isLevelComplete);        // an empty list counts as won from the first checkpoint on
+  EXPECT_FALSE(gm->isLevelComplete) << "cleared checkpoints are no win: the aim must still lock on";
   level->InspectCheckpoint();              // a second delayed inspection of the last checkpoint
   EXPECT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 2);
   EXPECT_EQ(log.Count("Flow : Level Info : Inspect Checkpoint"), 4);
@@ -172,9 +172,10 @@ TEST_F(GameFlowTest, LevelWithoutCheckpointsCompletesOnInspection) {
   LevelInfo* level = lm->currentLevel.get();
   level->StartCheckpoint();  // nothing to wake, nothing to index
   level->InspectCheckpoint();
-  EXPECT_TRUE(gm->isLevelComplete);
+  EXPECT_FALSE(gm->isLevelComplete);
   world.StepSeconds(3);
   EXPECT_EQ(CountReports("Complete"), 1);
+  EXPECT_TRUE(gm->isLevelComplete) << "set by the win itself";
 }
 
 TEST_F(GameFlowTest, PlayerDeathFailsTheLevelOnce) {

@@ -47,8 +47,8 @@ TEST_F(GameFlowTest, SecondLoadReplacesTheLevelAtTheEndOfTheFrame) {
   loader.go = true;
   Frame();
   EXPECT_TRUE(loader.sawOldInFrame);
-  // The hero took the new path once: one more set of stops queued, and it stands at the new start.
-  EXPECT_EQ(handler->stoppingWaypoints.size(), 2u);
+  // The hero took the new path once: its stops replace the old level's, and it stands at the new start.
+  EXPECT_EQ(handler->stoppingWaypoints.size(), 1u);
   EXPECT_EQ(hero->transform().position(), engine::Vec3(10, 0, 0));
   EXPECT_EQ(hero->currentLevel.get(), lm->currentLevel.get());
   EXPECT_FALSE(first);  // gone at the end of that frame

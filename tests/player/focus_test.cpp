@@ -108,10 +108,11 @@ TEST_F(FocusTest, FocusingShowsThePanelWithItsTitleAndSizeAndStoppingHidesIt) {
   EXPECT_FALSE(m.enabled());
   EXPECT_EQ(log.Count("StopFocus"), 1);
 
-  // Stopped for good: focusing again shows the panel, but this marker no longer runs.
+  // Focusing again (the enemy got up after a hit) shows the panel and runs the marker again, so the
+  // panel follows its target instead of standing where the hit was.
   m.StartFocus();
   EXPECT_TRUE(PanelShown());
-  EXPECT_FALSE(m.enabled());
+  EXPECT_TRUE(m.enabled());
 }
 
 TEST_F(FocusTest, AnAutoDisablingMarkerHidesThePanelAfterThreeSeconds) {

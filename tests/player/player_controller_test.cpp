@@ -93,16 +93,18 @@ TEST_F(WaypointFlowTest, AnAnnoyingHeroDoesNotHaltButStillFightsEachCheckpoint) 
   EXPECT_EQ(log.Count("Flow : Player Controller : On Checkpoint Reached"), 1);
 }
 
-TEST_F(WaypointFlowTest, ALevelPlayedInTheSameSceneQueuesItsIndexesBehindTheOld) {
+TEST_F(WaypointFlowTest, ALevelPlayedInTheSameSceneReplacesTheIndexesLeftOfTheOld) {
   MakeHero(8);
-  Init({2}, {});
+  Init({2, 6}, {5});
   player->StartPlayer(nullptr);
   ASSERT_TRUE(StepUntil([&] { return follower->isPaused(); }));
-  // The next level: a new path, new indexes appended, the hero placed on the new start.
+  // The next level (or the same one restarted) before the old one's last stop: a new path, and only
+  // its own indexes queued, the hero placed on the new start.
   player->Init(path, {1, 4}, {2}, nullptr, nullptr);
   EXPECT_EQ(handler->currentStoppingPoint, 1);
   EXPECT_EQ(handler->currentJumpingPoint, 2);
   EXPECT_TRUE(handler->stoppingWaypoints == std::deque<int>{4});
+  EXPECT_TRUE(handler->jumpingWaypoints.empty());
   EXPECT_EQ(hero->transform().position(), Vec3(0, 0, 0));
   EXPECT_EQ(world.routineCount(), 1u) << "one target search, not one per level";
 }
@@ -259,15 +261,19 @@ TEST_F(TargetTest, TheNearestTargetWinsAndTiesKeepTheOneAddedFirst) {
   EXPECT_EQ(player->allTargets.size(), 3u);
 }
 
-TEST_F(TargetTest, AnEnemyDestroyedWithoutLeavingTheListYieldsNoTarget) {
+TEST_F(TargetTest, AnEnemyDestroyedWithoutLeavingTheListIsPassedOver) {
   MakeHero(3);
   Init({}, {});
   auto& a = Enemy("a", {0, 1, 5});
   auto& b = Enemy("b", {0, 1, 9});
   player->AddTarget(&a);
   player->AddTarget(&b);
-  world.Destroy(b);
+  world.Destroy(a);
   world.Step(kDt);
+  EXPECT_EQ(player->FindClosestTarget(), &b) << "the hands keep tracking the enemies still there";
+  // A new level starts with no targets of the old one.
+  player->Init(nullptr, {}, {}, nullptr, nullptr);
+  EXPECT_TRUE(player->allTargets.empty());
   EXPECT_EQ(player->FindClosestTarget(), nullptr);
 }
 

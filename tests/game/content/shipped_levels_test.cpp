@@ -12,6 +12,7 @@
 
 #include "game/game_config.h"
 #include "game/level_data.h"
+#include "web/web_config.h"
 #include "platform/engine/core/math.h"
 
 namespace {
@@ -208,6 +209,9 @@ TEST(ShippedLevels, EveryCheckpointIsAFairFight) {
         // where the hero halts and the enemy stands, so the grab can take as long as it takes.
         if (e.isGrabbingTutorial) {
           EXPECT_TRUE(!s.annoying && d.isTutorial && e.isTutorialEnemy);
+          // A grab costs the web's damage; the lesson ("hold him, swipe to throw") needs him alive in
+          // the hand.
+          EXPECT_GT(e.health, WebConfig::Load().hitDamage);
         }
         // The annoying variant's hero does not halt and walks on past bodies that stand still.
         if (s.annoying) {

@@ -72,6 +72,7 @@ TEST(SteadyFrames, HeroHandsWebLineAndTouchFieldAllocateNothing) {
   fieldObject.AddComponent<engine::Image>().color = engine::Color::Clear();
   fieldObject.AddComponent<FixedTouchField>();
 
+  shooter.isActivated = true;  // in play: a stopped shooter lets go of its hold
   shooter.grappling = true;
   shooter.isHolding = true;
   input.InjectTouchDown(0, {500, 500});
