@@ -168,7 +168,9 @@ void BuildGameScene(World& world, GameSession& session) {
   const GameConfig gameConfig = GameConfig::Load();
   const PlayerConfig playerConfig = PlayerConfig::Load();
   const WebConfig webConfig = WebConfig::Load();
-  const UiConfig uiConfig = UiConfig::Load();
+  UiConfig uiConfig = UiConfig::Load();
+  // The shop sells the skins the hero wears: one list, so skin N is the same skin everywhere.
+  uiConfig.UseSkins(playerConfig.skins);
   CharacterConfig::Current() = CharacterConfig::Load();
 
   RegisterLevelLoaders();

@@ -359,6 +359,35 @@ void Dress(Humanoid& h, const HumanoidDef& def, float s) {
   }
 }
 
+// The ragdoll's head capsule is rounder and smaller than the head as drawn (a cap, a helmet, horns or
+// a crown stand above it), so a tap on the top of the drawn head would miss the head. A box around
+// everything drawn on the head joins the head's body: hits on it are hits on the head.
+void CoverDrawnHead(Humanoid& h) {
+  engine::GameObject* head = h.head.get();
+  if (!head) return;
+  std::vector<engine::MeshRenderer*> drawn;
+  head->GetComponentsInChildren(drawn, true);
+  const std::shared_ptr<const engine::Mesh> quad = engine::Mesh::Primitive(engine::PrimitiveType::Quad);
+  const engine::Transform& frame = head->transform();
+  Vec3 low(1e9f), high(-1e9f);
+  for (const engine::MeshRenderer* r : drawn) {
+    if (!r->mesh || r->mesh == quad) continue;  // the face decals lie on the head
+    const engine::Bounds& b = r->mesh->bounds();
+    const engine::Transform& t = r->transform();
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+      const Vec3 p = frame.InverseTransformPoint(t.TransformPoint(b.center + b.extents * sign));
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+  }
+  if (low.x > high.x) return;
+  engine::GameObject& cover = Child(*head, "HeadCover", Vec3(0));
+  cover.SetTag(head->tag());
+  cover.SetLayer(head->layer());
+  cover.AddComponent<engine::BoxCollider>(high - low, (high + low) * 0.5f);
+}
+
 }  // namespace
 
 Humanoid BuildHumanoid(engine::World& world, engine::Transform* parent, const HumanoidDef& def) {
@@ -372,6 +401,7 @@ Humanoid BuildHumanoid(engine::World& world, engine::Transform* parent, const Hu
                                                                 : EnemyAnimatorController(def.moveSpeed));
   h.animator->applyRootMotion = !def.hostage;
   Dress(h, def, def.hostage ? 1.0f : LookOf(def.type).height / kReferenceHeight);
+  if (!def.hostage) CoverDrawnHead(h);
   return h;
 }
 

@@ -1,5 +1,6 @@
 #include "player/player_config.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -115,13 +116,13 @@ struct Reader {
 
   std::optional<HeroSkinDef> Skin(const json& entry, const std::string& path) const {
     if (!entry.is_object()) {
-      Bad(path, "must be an object; the skin is left out");
+      Bad(path, "must be an object; the default skin of this place is kept");
       return std::nullopt;
     }
     HeroSkinDef def;
     auto name = entry.find("name");
     if (name == entry.end() || !name->is_string() || name->get<std::string>().empty()) {
-      Bad(path + ".name", "must be a non-empty text; the skin is left out");
+      Bad(path + ".name", "must be a non-empty text; the default skin of this place is kept");
       return std::nullopt;
     }
     def.name = name->get<std::string>();
@@ -173,11 +174,22 @@ PlayerConfig PlayerConfig::FromText(const std::string& file, const std::string& 
     if (!skins->is_array() || skins->empty()) {
       r.Bad("skins", "must be a non-empty list of skins");
     } else {
+      // A stored "CurrentSkin" and "SkinNUnlocked" name skins by place, so a broken entry keeps its
+      // place (with the default skin there) instead of shifting every later skin down by one.
+      const std::vector<HeroSkinDef> defaults = DefaultHeroSkins();
       std::vector<HeroSkinDef> list;
-      for (std::size_t i = 0; i < skins->size(); ++i)
-        if (auto def = r.Skin((*skins)[i], "skins[" + std::to_string(i) + "]"))
+      bool usable = false;
+      for (std::size_t i = 0; i < skins->size(); ++i) {
+        if (auto def = r.Skin((*skins)[i], "skins[" + std::to_string(i) + "]")) {
           list.push_back(std::move(*def));
-      if (list.empty())
+          usable = true;
+        } else {
+          HeroSkinDef fallback = defaults[std::min(i, defaults.size() - 1)];
+          if (i >= defaults.size()) fallback.name += " " + std::to_string(i);
+          list.push_back(std::move(fallback));
+        }
+      }
+      if (!usable)
         r.Bad("skins", "holds no usable skin");
       else
         c.skins = std::move(list);

@@ -335,8 +335,8 @@ engine::Sprite RoundedRect(int width, int height, float radius, bool bevel) {
       // A darker lip under the face makes the button read as something to press.
       const float lip = std::max(4.0f, height * 0.07f);
       c.FillDistance([&](Vec2 p) { return Box(p, half, half, r); }, {0.72f, 0.72f, 0.72f, 1});
-      c.FillDistance([&](Vec2 p) { return Box(p, half + Vec2(0, lip * 0.5f), half - Vec2(0, lip * 0.5f), r); },
-             kWhite);
+      c.FillDistance(
+          [&](Vec2 p) { return Box(p, half + Vec2(0, lip * 0.5f), half - Vec2(0, lip * 0.5f), r); }, kWhite);
       // A soft sheen on the upper half.
       c.FillDistance(
           [&](Vec2 p) {
@@ -497,44 +497,37 @@ engine::Sprite Needle(int width, int height) {
 engine::Sprite SkinPortrait(const SkinLook& skin, int width, int height) {
   width = std::max(width, 16);
   height = std::max(height, 16);
-  return Cached({7, width, height, 0, Hash(skin.suit) * 31u + Hash(skin.trim)}, [&] {
+  const unsigned key =
+      ((Hash(skin.suit) * 31u + Hash(skin.trim)) * 31u + Hash(skin.eyes)) * 2u + (skin.mask ? 1u : 0u);
+  return Cached({7, width, height, 0, key}, [&] {
+    // The hero as the game draws him: a suit that covers the head, the trim on the chest emblem and
+    // (for masked skins) as a band across the eyes, and the two slanted eye pieces.
     Canvas c(width, height);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const Color suit = skin.suit, trim = skin.trim;
     const Color shade{suit.r * 0.72f, suit.g * 0.72f, suit.b * 0.72f, 1};
-    const Color glass{0.08f, 0.10f, 0.18f, 1};
-    // Shoulders, with a trim collar and a round chest badge.
+    // Shoulders, with a square chest emblem.
     c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.1f), Vec2(w * 0.44f, h * 0.2f), w * 0.2f); },
            suit);
-    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.29f), Vec2(w * 0.2f, h * 0.035f), h * 0.035f); },
-           trim);
-    c.Fill([&](Vec2 p) { return Disc(p, Vec2(w * 0.5f, h * 0.14f), w * 0.075f); }, trim);
-    c.Fill([&](Vec2 p) { return Disc(p, Vec2(w * 0.5f, h * 0.14f), w * 0.035f); }, suit);
-    // A rounded helmet with ear pieces.
+    c.Fill(
+        [&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.15f), Vec2(w * 0.085f, w * 0.085f), w * 0.015f); },
+        trim);
+    c.Fill([&](Vec2 p) { return Box(p, Vec2(w * 0.5f, h * 0.3f), Vec2(w * 0.1f, h * 0.05f), w * 0.03f); },
+           shade);
+    // The hooded head.
     const Vec2 head(w * 0.5f, h * 0.58f);
     const float hr = std::min(w * 0.29f, h * 0.25f);
-    for (float side : {-1.0f, 1.0f})
-      c.Fill([&](Vec2 p) { return Disc(p, head + Vec2(side * hr * 0.98f, 0), hr * 0.2f); }, trim);
-    c.Fill([&](Vec2 p) { return Box(p, head, Vec2(hr, hr * 1.1f), hr * 0.85f); }, suit);
-    c.Fill(
-        [&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.72f), Vec2(hr * 0.12f, hr * 0.36f), hr * 0.1f); },
-        shade);
-    // The visor: one dark band across the eyes in a trim frame, with a glint.
-    c.Fill(
-        [&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.86f, hr * 0.36f), hr * 0.3f); },
-        trim);
-    c.Fill(
-        [&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.02f), Vec2(hr * 0.74f, hr * 0.25f), hr * 0.22f); },
-        glass);
-    c.Fill(
-        [&](Vec2 p) {
-          return Segment(p, head + Vec2(-hr * 0.5f, hr * 0.1f), head + Vec2(-hr * 0.2f, hr * 0.1f),
-                         hr * 0.05f);
-        },
-        {1, 1, 1, 0.8f});
-    // A small smile line under the visor.
-    c.Fill([&](Vec2 p) { return Arc(p, head + Vec2(0, -hr * 0.38f), hr * 0.22f, hr * 0.035f, 3.6f, 5.8f); },
-           shade);
+    c.Fill([&](Vec2 p) { return Box(p, head, Vec2(hr * 0.92f, hr * 1.08f), hr * 0.9f); }, suit);
+    if (skin.mask)
+      c.Fill(
+          [&](Vec2 p) { return Box(p, head + Vec2(0, hr * 0.12f), Vec2(hr * 0.96f, hr * 0.3f), hr * 0.12f); },
+          trim);
+    // Eyes: two bars tilted towards the nose, as on the model.
+    for (float side : {-1.0f, 1.0f}) {
+      const Vec2 centre = head + Vec2(side * hr * 0.42f, hr * 0.12f);
+      const Vec2 along(std::cos(0.21f) * hr * 0.26f, side * std::sin(0.21f) * hr * 0.26f);
+      c.Fill([&](Vec2 p) { return Segment(p, centre - along, centre + along, hr * 0.11f); }, skin.eyes);
+    }
     return c.ToSprite();
   });
 }

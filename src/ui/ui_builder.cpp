@@ -8,6 +8,7 @@
 #include "game/game_manager.h"
 #include "platform/engine/audio/audio_source.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/store/prefs.h"
 #include "platform/engine/tween/ease.h"
 #include "platform/engine/tween/tween.h"
 #include "platform/engine/ui/canvas.h"
@@ -104,6 +105,21 @@ class ShowWith : public engine::Component {
       if (o) o->SetActive(shown);
     for (auto& o : instead)
       if (o) o->SetActive(!shown);
+  }
+};
+
+// A picture of the skin the hero wears now, taken each time it is shown (the shop may have changed
+// the skin since the panel was built).
+class WornSkinPortrait : public engine::Component {
+ public:
+  std::vector<engine::Sprite> skinSprites;
+
+ protected:
+  void OnEnable() override {
+    Image* image = gameObject().GetComponent<Image>();
+    if (!image || skinSprites.empty()) return;
+    const int worn = engine::Prefs::GetInt(kCurrentSkinKey, 0);
+    image->sprite = skinSprites[worn >= 0 && worn < static_cast<int>(skinSprites.size()) ? worn : 0];
   }
 };
 
@@ -494,8 +510,10 @@ void BuildFail(Builder& b, GameObject& panel, GameUi& ui) {
   b.Label(p, "Hint", "Don't give up!", c.labelFontSize, {1, 1, 1, 0.8f}, At({0.5f, 1}, {0, -580}, {900, 80}),
           false);
   b.Picture(p, "Glow", At({0.5f, 0.5f}, {0, 150}, {420, 420}), ui_art::Circle(256), {1, 1, 1, 0.08f});
-  b.Picture(p, "KnockedOut", At({0.5f, 0.5f}, {0, 150}, {300, 350}), ui.skinSprites.front(),
-            {0.55f, 0.5f, 0.6f, 0.9f});
+  GameObject& knockedOut = b.Picture(p, "KnockedOut", At({0.5f, 0.5f}, {0, 150}, {300, 350}),
+                                     ui.skinSprites.front(), {0.55f, 0.5f, 0.6f, 0.9f});
+  knockedOut.AddComponent<WornSkinPortrait>().skinSprites = ui.skinSprites;
+  ui.failPortrait = knockedOut.GetComponent<Image>();
 
   engine::Button& skip =
       b.Btn(p, "SkipLevelButton", At({0.5f, 0}, {0, 700}, {740, 190}), c.reward, "SKIP LEVEL", Icon::Video);
@@ -579,8 +597,8 @@ void BuildShop(Builder& b, GameObject& panel, GameUi& ui) {
   b.Backdrop(p, {0.04f, 0.06f, 0.20f, 0.95f}, {0.14f, 0.22f, 0.55f, 0.85f});
   b.ShadowLabel(p, "Title", "SKINS", c.titleFontSize, c.text, At({0.5f, 1}, {0, -250}, {900, 150}));
 
-  b.Picture(p, "Spotlight", At({0.5f, 1}, {0, -640}, {600, 600}), ui_art::Circle(300), {1, 1, 1, 0.12f});
-  GameObject& hand = b.Picture(p, "ShowHand", At({0.5f, 1}, {0, -640}, {480, 560}), ui.skinSprites.front());
+  b.Picture(p, "Spotlight", At({0.5f, 1}, {0, -625}, {520, 520}), ui_art::Circle(300), {1, 1, 1, 0.12f});
+  GameObject& hand = b.Picture(p, "ShowHand", At({0.5f, 1}, {0, -625}, {400, 460}), ui.skinSprites.front());
   hand.GetComponent<Image>()->preserveAspect = true;
 
   Shop& shop = panel.AddComponent<Shop>();

@@ -58,6 +58,8 @@ struct GameUi {
   engine::Ref<engine::Button> tryAgainButton;
 
   std::vector<engine::Sprite> skinSprites;
+  // The fail panel's picture of the worn skin.
+  engine::Ref<engine::Image> failPortrait;
 };
 
 // A new canvas object with the whole interface; every panel starts hidden (the game flow shows the

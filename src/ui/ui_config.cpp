@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
+#include "player/hero_body.h"
 
 using json = nlohmann::json;
 
@@ -81,31 +82,6 @@ class Reader {
     out = std::move(prices);
   }
 
-  void Skins(const char* key, std::vector<SkinLook>& out) const {
-    const json* v = Find(key);
-    if (!v) return;
-    if (!v->is_array() || v->empty()) return Bad(key, "must be a list of skins");
-    std::vector<SkinLook> skins;
-    for (std::size_t i = 0; i < v->size(); ++i) {
-      const json& s = (*v)[i];
-      const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
-      if (!s.is_object()) return Bad(at, "must be an object with name, suit and trim");
-      SkinLook look;
-      auto name = s.find("name");
-      if (name == s.end() || !name->is_string()) return Bad(at + ".name", "must be a text");
-      look.name = name->get<std::string>();
-      for (auto [field, colour] : {std::pair{"suit", &look.suit}, std::pair{"trim", &look.trim}}) {
-        auto c = s.find(field);
-        std::optional<engine::Color> parsed =
-            c != s.end() && c->is_string() ? ParseColour(c->get<std::string>()) : std::nullopt;
-        if (!parsed) return Bad(at + "." + field, "must be a colour \"#RRGGBB\"");
-        *colour = *parsed;
-      }
-      skins.push_back(std::move(look));
-    }
-    out = std::move(skins);
-  }
-
   static std::optional<engine::Color> ParseColour(const std::string& s) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
     float parts[4] = {0, 0, 0, 1};
@@ -140,7 +116,33 @@ class Reader {
   const std::string& file_;
 };
 
+// One price per skin: a short list repeats its last price, a long one is cut, and a line says so.
+void FitPrices(UiConfig& c, const std::string& where) {
+  if (c.skinPrices.size() == c.skins.size()) return;
+  engine::Log::Error("UI Config : " + where + ": skinPrices: must have one price per skin (" +
+                     std::to_string(c.skins.size()) + "); the list is fitted");
+  c.skinPrices.resize(c.skins.size(), c.skinPrices.empty() ? 0 : c.skinPrices.back());
+}
+
 }  // namespace
+
+std::vector<SkinLook> SkinLooksOf(const std::vector<HeroSkinDef>& skins) {
+  std::vector<SkinLook> looks;
+  looks.reserve(skins.size());
+  for (const HeroSkinDef& s : skins)
+    looks.push_back({s.name, s.palette.suit, s.palette.accent, s.palette.eyes, s.mask});
+  return looks;
+}
+
+std::vector<SkinLook> DefaultSkinLooks() {
+  return SkinLooksOf(DefaultHeroSkins());
+}
+
+void UiConfig::UseSkins(const std::vector<HeroSkinDef>& heroSkins) {
+  if (heroSkins.empty()) return;
+  skins = SkinLooksOf(heroSkins);
+  FitPrices(*this, "skins of config/player.json");
+}
 
 UiConfig UiConfig::FromText(const std::string& file, const std::string& text) {
   UiConfig c;
@@ -175,11 +177,10 @@ UiConfig UiConfig::FromText(const std::string& file, const std::string& text) {
   r.Whole("rewardAmount", c.rewardAmount, 0, 1000000);
   r.Whole("startMultiplier", c.startMultiplier, 2, 5);
   r.Prices("skinPrices", c.skinPrices);
-  r.Skins("skins", c.skins);
-  if (c.skinPrices.size() != c.skins.size()) {
-    r.Bad("skinPrices", "must have one price per skin (" + std::to_string(c.skins.size()) + ")");
-    c.skinPrices.resize(c.skins.size(), c.skinPrices.empty() ? 0 : c.skinPrices.back());
-  }
+  if (doc.contains("skins"))
+    engine::Log::Warning("UI Config : " + file +
+                         ": skins: left unread; the shop sells the hero's skins of config/player.json");
+  FitPrices(c, file);
 
   r.Whole("coinPoolSize", c.coinPoolSize, 0, 200);
   r.Whole("coinsPerBurst", c.coinsPerBurst, 0, 1000);

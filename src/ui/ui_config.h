@@ -1,7 +1,8 @@
 // Designer-set values of the interface, economy and sound, read from assets/config/ui.json: layout and
-// palette of the panels, the level reward, the skins and their prices, the coin burst, the volumes.
-// A missing or damaged file leaves the defaults below (and logs why); each bad value is named, skipped
-// and keeps its default.
+// palette of the panels, the level reward, the skin prices, the coin burst, the volumes. The skins
+// themselves are the hero's (assets/config/player.json): the scene hands them over with UseSkins, so
+// the shop, the portraits and the hero always agree on what skin N is. A missing or damaged file
+// leaves the defaults below (and logs why); each bad value is named, skipped and keeps its default.
 #pragma once
 
 #include <string>
@@ -9,11 +10,21 @@
 
 #include "platform/engine/core/math.h"
 
+struct HeroSkinDef;
+
+// What a skin's portrait needs of the hero's skin: the suit, the trim (the hero's accent: emblem,
+// gloves, boots, mask), the eyes, and whether a mask band crosses the eyes.
 struct SkinLook {
   std::string name;
   engine::Color suit;
   engine::Color trim;
+  engine::Color eyes{0.95f, 0.95f, 0.95f, 1};
+  bool mask = false;
 };
+
+// The portrait looks of the hero's skins, index for index; those of the hero's default skins.
+std::vector<SkinLook> SkinLooksOf(const std::vector<HeroSkinDef>& skins);
+std::vector<SkinLook> DefaultSkinLooks();
 
 struct UiConfig {
   // Layout: the reference screen the panels are designed on (portrait).
@@ -44,14 +55,8 @@ struct UiConfig {
   int rewardAmount = 50;
   int startMultiplier = 2;
   std::vector<int> skinPrices{0, 150, 250, 400, 600, 900};
-  std::vector<SkinLook> skins{
-      {"Classic", {0.17f, 0.71f, 0.66f, 1}, {1.00f, 0.54f, 0.12f, 1}},
-      {"Midnight", {0.16f, 0.17f, 0.25f, 1}, {0.30f, 0.85f, 1.00f, 1}},
-      {"Toxic", {0.45f, 0.85f, 0.20f, 1}, {0.55f, 0.20f, 0.75f, 1}},
-      {"Solar", {1.00f, 0.78f, 0.15f, 1}, {0.95f, 0.35f, 0.25f, 1}},
-      {"Frost", {0.90f, 0.95f, 1.00f, 1}, {0.35f, 0.60f, 1.00f, 1}},
-      {"Royal", {0.55f, 0.25f, 0.85f, 1}, {1.00f, 0.80f, 0.20f, 1}},
-  };
+  // One look per hero skin, in shop order; the hero's default skins until UseSkins.
+  std::vector<SkinLook> skins = DefaultSkinLooks();
 
   // The coin burst of the complete panel.
   int coinPoolSize = 14;
@@ -66,6 +71,10 @@ struct UiConfig {
   // Sound.
   float backgroundVolume = 0.35f;
   float effectsVolume = 1.0f;
+
+  // Takes the hero's skins as the shop's; the prices are fitted to their number (with a logged line
+  // when they do not match).
+  void UseSkins(const std::vector<HeroSkinDef>& heroSkins);
 
   static UiConfig Load(const std::string& path = "config/ui.json");
   static UiConfig FromText(const std::string& file, const std::string& text);

@@ -52,9 +52,26 @@ void UI_XRewardPanel::OnStart() {
 }
 
 void UI_XRewardPanel::OnUpdate() {
+  // The finger on the reward button holds the needle where it was pressed, so the zone the player
+  // saw at the press is the one paid, however long the tap lasts; a press that slides off lets it
+  // swing on.
+  const bool pressed = RewardBtn && RewardBtn->pressed();
+  if (pressed && !heldByPress_ && ArrowMovement.IsPlaying()) {
+    ArrowMovement.Pause();
+    heldByPress_ = true;
+  } else if (!pressed && heldByPress_) {
+    heldByPress_ = false;
+    if (!frozen_) ArrowMovement.Play();
+  }
+}
+
+void UI_XRewardPanel::OnLateUpdate() {
   if (!Arrow) return;
-  value = Arrow->transform().localEulerAngles().z;
-  multiplyer = ZoneMultiplier(value, multiplyer);
+  // Read after the needle's tween has moved it, so the label names the zone drawn this frame.
+  if (!frozen_ && !heldByPress_) {
+    value = Arrow->transform().localEulerAngles().z;
+    multiplyer = ZoneMultiplier(value, multiplyer);
+  }
   if (multiplyer != currentMultiplier + 2) {
     currentMultiplier = multiplyer - 2;
     if (currentMultiplier >= 0 && currentMultiplier < static_cast<int>(multiplierTexts.size()) &&
@@ -74,7 +91,9 @@ void UI_XRewardPanel::OnUpdate() {
 void UI_XRewardPanel::OnReward() {
   if (claimed_) return;
   if (auto* sound = Sound(gameManager.get())) sound->PlaySound(SoundClip::click, 0.5f);
+  // The needle and its multiplier stay where the player tapped until the reward arrives.
   ArrowMovement.Pause();
+  frozen_ = true;
   engine::Ref<UI_XRewardPanel> self(this);
   UiServices::ShowRewarded(
       [self] {

@@ -40,6 +40,7 @@ class UI_XRewardPanel : public engine::Component {
  protected:
   void OnStart() override;
   void OnUpdate() override;
+  void OnLateUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -48,4 +49,8 @@ class UI_XRewardPanel : public engine::Component {
   void KillTweens();
   int shownClaim_ = 0;
   bool claimed_ = false;
+  // The reward was asked for: the needle and the multiplier stay as tapped.
+  bool frozen_ = false;
+  // A finger is down on the reward button and paused the needle.
+  bool heldByPress_ = false;
 };

@@ -1,5 +1,8 @@
 #include "web/grabbable_object.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/physics/collider.h"
@@ -86,10 +89,13 @@ void GrabbableObject::Explode() {
   const engine::Vec3 center = transform().position();
   found_.clear();
   engine::Physics::OverlapSphere(center, explosionRadius, found_, engine::LayerMask(explodingObjectsLayer));
+  // A head is drawn bigger than its capsule and carries a second collider; it is blasted once.
+  std::vector<const GrabbableRagdollPart*> heads;
   for (engine::Collider* collider : found_) {
     if (!collider) continue;
     if (auto* part = Owning<GrabbableRagdollPart>(*collider)) {
-      if (!part->IfIsHead()) continue;
+      if (!part->IfIsHead() || std::find(heads.begin(), heads.end(), part) != heads.end()) continue;
+      heads.push_back(part);
       part->DeathCall();
       if (engine::Rigidbody* body = BodyOf(*part))
         body->AddExplosionForce(explosionForce, center, explosionRadius, kExplosionUpwards);

@@ -37,8 +37,12 @@ TEST(PlayerConfigTest, BadValuesAreNamedAndKeepTheirDefaults) {
   EXPECT_EQ(c.turnSpeed, 90);
   EXPECT_EQ(c.updateTargetTime, defaults.updateTargetTime);
   EXPECT_EQ(c.focusSize, defaults.focusSize);
-  ASSERT_EQ(c.skins.size(), 1u);
+  // Broken entries keep their places with the default skins there: stored skin indexes keep meaning
+  // the same skins.
+  ASSERT_EQ(c.skins.size(), 3u);
   EXPECT_EQ(c.skins[0].name, "Ok");
+  EXPECT_EQ(c.skins[1].name, DefaultHeroSkins()[1].name);
+  EXPECT_EQ(c.skins[2].name, DefaultHeroSkins()[2].name);
   EXPECT_EQ(c.skins[0].palette.suit, HeroPalette{}.suit);
   EXPECT_NEAR(c.skins[0].palette.accent.b, 0.3f, 1e-6f);
   for (const char* what :

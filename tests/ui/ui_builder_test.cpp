@@ -4,14 +4,18 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "platform/engine/core/resources.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_rect.h"
+#include "player/hero_body.h"
+#include "player/player_config.h"
 #include "ui/coins_generator.h"
 #include "ui/shop.h"
 #include "ui/shop_button.h"
 #include "ui/tutorial.h"
+#include "ui/ui_art.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_x_reward_panel.h"
@@ -86,13 +90,23 @@ TEST(UiConfigTest, BadValuesAreNamedAndKeepTheirDefaults) {
   EXPECT_EQ(c.startMultiplier, 2);
   EXPECT_TRUE(log.Contains("ui.json: play: must be a colour"));
   EXPECT_TRUE(log.Contains("ui.json: skinPrices[1]: must be a whole number of coins"));
-  // One skin given, the default prices cut to fit, with a line saying so.
-  EXPECT_EQ(c.skins.size(), 1u);
-  EXPECT_EQ(c.skinPrices.size(), 1u);
-  EXPECT_TRUE(log.Contains("skinPrices: must have one price per skin (1)"));
+  // The skins are the hero's: a list here is left unread, with a line saying where they come from.
+  EXPECT_EQ(c.skins.size(), DefaultHeroSkins().size());
+  EXPECT_EQ(c.skins[0].name, DefaultHeroSkins()[0].name);
+  EXPECT_TRUE(log.Contains("ui.json: skins: left unread; the shop sells the hero's skins"));
   EXPECT_FLOAT_EQ(c.coinSpeed, 2.5f);
   EXPECT_EQ(c.title, "HELLO");
-  EXPECT_FLOAT_EQ(c.skins[0].suit.r, 1.0f);
+
+  // Prices are fitted to the skins they are handed: the last price repeats, with a line saying so.
+  UiConfig two = UiConfig::FromText("ui.json", R"({"skinPrices": [0, 100]})");
+  EXPECT_TRUE(log.Contains("ui.json: skinPrices: must have one price per skin (6)"));
+  EXPECT_EQ(two.skinPrices, (std::vector<int>{0, 100, 100, 100, 100, 100}));
+  const std::vector<HeroSkinDef> all = DefaultHeroSkins();
+  const std::vector<HeroSkinDef> three(all.begin(), all.begin() + 3);
+  two.skinPrices = {0, 100};
+  two.UseSkins(three);
+  EXPECT_EQ(two.skins.size(), 3u);
+  EXPECT_EQ(two.skinPrices, (std::vector<int>{0, 100, 100}));
 
   const UiConfig broken = UiConfig::FromText("ui.json", "{ not json");
   EXPECT_TRUE(log.Contains("ui.json: (root): not a valid JSON object; defaults are used"));
@@ -201,5 +215,81 @@ TEST_F(GameUiTest, TheFailPanelSkipsByAdvertisementOrReloadsTheLevel) {
   Tap(ui.tryAgainButton->gameObject());
   EXPECT_EQ(Reloads(), 2);
 }
+
+// The shipped skins of the hero are the ones the shop sells, pictures and the fail panel show: picking
+// tile N dresses the hero in skin N, previews N's portrait, and a lost level shows N's portrait.
+TEST_F(GameUiTest, OneSkinListDressesTheHeroAndDrawsTheShopAndTheFailPanel) {
+  const auto root = engine::Resources::Root();
+  engine::Resources::SetRoot(WEBFLING_ASSET_DIR);
+  const PlayerConfig player = PlayerConfig::Load();
+  config = UiConfig::Load();
+  engine::Resources::SetRoot(root);
+  config.UseSkins(player.skins);
+  EXPECT_EQ(log.sink().CountLevel(engine::LogLevel::Error), 0);
+  Build();
+  HeroRig rig = BuildHero(world, player, false);
+  rig.hero->SetActive(true);
+  gm->playerController = rig.controller;
+
+  const std::vector<SkinLook> looks = SkinLooksOf(player.skins);
+  ASSERT_EQ(ui.skinSprites.size(), player.skins.size());
+  ASSERT_EQ(ui.shop->shopButtons.size(), player.skins.size());
+  for (std::size_t i = 0; i < player.skins.size(); ++i)
+    Prefs::SetInt(SkinUnlockedKey(static_cast<int>(i)), 1);
+  for (std::size_t i = player.skins.size(); i-- > 0;) {
+    SCOPED_TRACE(player.skins[i].name);
+    gm->OpenShop();
+    Frame();
+    Tap(ui.shop->shopButtons[i]->gameObject());
+    EXPECT_EQ(Prefs::GetInt(kCurrentSkinKey), static_cast<int>(i));
+    const engine::Sprite portrait = ui_art::SkinPortrait(looks[i], 240, 280);
+    EXPECT_EQ(ui.skinSprites[i], portrait);
+    EXPECT_EQ(ui.shop->showHand->sprite, portrait);
+    for (std::size_t k = 0; k < rig.body.skins.size(); ++k)
+      EXPECT_EQ(rig.body.skins[k]->activeSelf(), k == i) << "hero skin object " << k;
+    const HeroSkin* worn = rig.body.skins[i]->GetComponent<HeroSkin>();
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn->skinName, looks[i].name);
+    EXPECT_EQ(worn->palette.suit, looks[i].suit);
+    EXPECT_EQ(worn->palette.accent, looks[i].trim);
+
+    ui.uiManager->OnPanelChanged(Panel::Fail);
+    Frame();
+    EXPECT_EQ(ui.failPortrait->sprite, portrait);
+  }
+}
+
+// A tap on the reward button pays the multiplier of the zone the needle showed at the press, even
+// when the finger stays down long enough for the needle to have swung into the next zone.
+class DialTapTest : public GameUiTest, public ::testing::WithParamInterface<std::tuple<float, float, int>> {};
+
+TEST_P(DialTapTest, ATapPaysTheZoneUnderTheNeedleAtThePress) {
+  const auto [from, to, multiplier] = GetParam();
+  Build();
+  gm->StartGame();
+  ui.uiManager->GameOver(true);
+  Frame(2);
+  UI_XRewardPanel& panel = *ui.rewardPanel;
+  int frames = 0;
+  for (float a = panel.Arrow->transform().localEulerAngles().z; !(a > from && a < to); ++frames) {
+    ASSERT_LT(frames, 600) << "the needle never reached " << from << ".." << to;
+    Frame();
+    a = panel.Arrow->transform().localEulerAngles().z;
+  }
+  EXPECT_EQ(panel.RewardClaimText->text(), std::to_string(multiplier * 50));
+
+  const engine::Vec2 at = panel.RewardBtn->gameObject().GetComponent<engine::UiRect>()->screenRect().center();
+  uiSystem.PointerDown(0, at);
+  Frame(30);  // half a second: the swinging needle would be 45 degrees on
+  EXPECT_EQ(panel.RewardClaimText->text(), std::to_string(multiplier * 50));
+  uiSystem.PointerUp(0, at);
+  Frame();
+  EXPECT_EQ(rewardedRequests, std::vector<std::string>{"X_Reward"});
+  EXPECT_EQ(Prefs::GetInt(kCoinsKey), 50 + multiplier * 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DialTapTest,
+                         ::testing::Values(std::tuple{305.0f, 313.0f, 5}, std::tuple{350.0f, 358.0f, 4},
+                                           std::tuple{35.0f, 43.0f, 3}, std::tuple{47.0f, 55.0f, 2}));
 
 }  // namespace

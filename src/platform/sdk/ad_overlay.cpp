@@ -28,7 +28,10 @@ std::string BannerPlaceholder::Label() const {
 }
 
 std::string FullScreenPlaceholder::Label() const {
-  return network + " " + ToString(format) + " ad - press close";
+  // Say what the placeholder does: one that closes by itself (the simulators' default) can still be
+  // closed early with its X.
+  return network + " " + ToString(format) + " ad - " +
+         (autoClose ? "closes by itself, or tap X to close now" : "tap X to close");
 }
 
 std::uint64_t AdOverlay::AddBanner(BannerPlaceholder placeholder, std::function<void()> clicked) {

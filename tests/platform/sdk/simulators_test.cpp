@@ -110,6 +110,11 @@ TEST_F(MediationSimTest, InterstitialLoadsShowsAsPlaceholderAndClosesAfterItsDur
   auto shown = sims.env.overlay->FullScreen();
   ASSERT_TRUE(shown.has_value());
   EXPECT_THAT(shown->Label(), ::testing::HasSubstr("Interstitial"));
+  // It says what it does: it closes by itself (headless runs need no tap), and the X closes it sooner.
+  EXPECT_THAT(shown->Label(), ::testing::HasSubstr("closes by itself"));
+  sdk::FullScreenPlaceholder waiting = *shown;
+  waiting.autoClose = false;
+  EXPECT_THAT(waiting.Label(), ::testing::EndsWith("tap X to close"));
   EXPECT_EQ(shown->unit.find(unit), std::string::npos) << "the placeholder shows the unit masked";
   RunOverlay(2.9);
   EXPECT_TRUE(sims.env.overlay->FullScreen().has_value()) << "closes only after its duration";
