@@ -1,4 +1,7 @@
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
+// World values are cached: a write marks the transform and its descendants stale (stopping at any
+// already stale, since everything below a stale transform is stale too), and a read recomputes only
+// the stale part of the chain from the parent's cached pose.
 #pragma once
 
 #include <cstdint>
@@ -67,13 +70,30 @@ class Transform {
   void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
   void LookAt(Vec3 worldTarget, Vec3 worldUp = {0, 1, 0});
 
-  // Bumped on every write to this transform; the physics sync uses it to tell gameplay writes apart.
+  // Bumped on every write to this transform.
   std::uint32_t version() const { return version_; }
+  // Changes whenever the world pose may have changed since the last call, through a write to this
+  // transform or to any parent, so a caller can skip work for poses that stayed. Reading it brings the
+  // cached pose up to date, which is what makes the next change show.
+  std::uint32_t poseVersion() const;
 
  private:
   friend class GameObject;
   friend class World;
   void DetachFromParent();
+  // A local value of this transform changed: its world pose and every descendant's are stale.
+  void Invalidate();
+  void InvalidateFromParent();
+  void UpdateWorld() const;
+  void UpdateInverse() const;
+  const Mat4& World() const {
+    if (worldStale_) UpdateWorld();
+    return world_;
+  }
+  const Mat4& Inverse() const {
+    if (inverseStale_) UpdateInverse();
+    return inverse_;
+  }
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -82,6 +102,16 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   std::uint32_t version_ = 0;
+
+  // The cache. Invariants: a stale world means a stale inverse, and a stale transform has only stale
+  // descendants.
+  mutable Mat4 world_{1};
+  mutable Mat4 inverse_{1};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1};
+  mutable std::uint32_t poseVersion_ = 0;
+  mutable bool worldStale_ = true;
+  mutable bool inverseStale_ = true;
 };
 
 }  // namespace engine

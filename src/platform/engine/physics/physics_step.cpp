@@ -78,24 +78,30 @@ void WorldImpl::SyncBeforeStep(float) {
       AddBodyToWorld(*b);
     }
     if (b->kinematic) {
-      const Vec3 p = t.position();
-      const Quat q = t.rotation();
-      if (p != b->lastPos || q != b->lastRot) {
-        if (Finite(p) && Finite(q)) {
-          // Bullet turns the move into the body's velocity, so it pushes what is in the way.
-          body->setWorldTransform(btTransform(Bt(q), Bt(ComWorld(p, q, b->com))));
-          b->lastPos = p;
-          b->lastRot = q;
-        } else if (ChainVersion(t) != b->syncedVersion) {
-          b->syncedVersion = ChainVersion(t);
-          Log::Error("Rigidbody on '" + t.gameObject().name() +
-                     "': refused a non-finite transform position or rotation; the kinematic body stays");
+      // Most bones of a character at rest or out of view keep their pose: only a changed chain costs
+      // a world pose.
+      const std::uint32_t version = t.poseVersion();
+      if (version != b->syncedVersion) {
+        b->syncedVersion = version;
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        if (p != b->lastPos || q != b->lastRot) {
+          if (Finite(p) && Finite(q)) {
+            // Bullet turns the move into the body's velocity, so it pushes what is in the way.
+            body->setWorldTransform(btTransform(Bt(q), Bt(ComWorld(p, q, b->com))));
+            b->lastPos = p;
+            b->lastRot = q;
+          } else {
+            Log::Error("Rigidbody on '" + t.gameObject().name() +
+                       "': refused a non-finite transform position or rotation; the kinematic body stays");
+          }
         }
       }
       b->wasActive = true;
     } else {
-      if (ChainVersion(t) != b->syncedVersion) {
-        b->syncedVersion = ChainVersion(t);
+      const std::uint32_t version = t.poseVersion();
+      if (version != b->syncedVersion) {
+        b->syncedVersion = version;
         const Vec3 p = t.position();
         const Quat q = t.rotation();
         if (Finite(p) && Finite(q)) {
@@ -130,8 +136,9 @@ void WorldImpl::SyncBeforeStep(float) {
       c->record.layer = layer;
       Readd(*dynamics, c->object);
     }
-    if (ChainVersion(t) != c->syncedVersion) {
-      c->syncedVersion = ChainVersion(t);
+    const std::uint32_t version = t.poseVersion();
+    if (version != c->syncedVersion) {
+      c->syncedVersion = version;
       const Vec3 p = t.TransformPoint(c->collider->center());
       const Quat q = t.rotation();
       if (Finite(p) && Finite(q)) {
@@ -154,7 +161,7 @@ void WorldImpl::SyncAfterStep() {
     const Vec3 p = Gl(wt.getOrigin()) - q * b->com;
     Transform& t = *b->transform;
     t.SetPositionAndRotation(p, q);
-    b->syncedVersion = ChainVersion(t);
+    b->syncedVersion = t.poseVersion();
     if (!b->triggers.empty()) PlaceTriggers(*b);
   }
 }

@@ -348,7 +348,7 @@ void WorldImpl::ResolveCollider(ColliderState& c) {
   dynamics->addCollisionObject(c.object, 1, -1);
   // Asleep, like a static body: pairs of two resting objects are not re-tested every step.
   c.object->setActivationState(ISLAND_SLEEPING);
-  c.syncedVersion = ChainVersion(t);
+  c.syncedVersion = t.poseVersion();
   statics.push_back(&c);
   orderDirty = true;
 }
@@ -466,7 +466,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
   }
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
-  b.syncedVersion = ChainVersion(t);
+  b.syncedVersion = t.poseVersion();
   b.lastPos = opos;
   b.lastRot = orot;
   b.record.layer = rb.gameObject().layer();

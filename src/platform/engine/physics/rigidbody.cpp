@@ -100,10 +100,11 @@ void Rigidbody::SetKinematic(bool kinematic) {
   if (kinematic) {
     b.lastPos = transform().position();
     b.lastRot = transform().rotation();
+    b.syncedVersion = transform().poseVersion();
   } else {
     b.body->setLinearVelocity(v);
     b.body->setAngularVelocity(av);
-    b.syncedVersion = detail::ChainVersion(transform());
+    b.syncedVersion = transform().poseVersion();
   }
   w.AddBodyToWorld(b);
 }
@@ -236,7 +237,7 @@ void Rigidbody::Teleport(const Vec3* p, const Quat* r, const char* what) {
     b.body->activate(true);
   }
   world_->impl().dynamics->updateSingleAabb(b.body);
-  b.syncedVersion = detail::ChainVersion(t);
+  b.syncedVersion = t.poseVersion();
   b.lastPos = t.position();
   b.lastRot = t.rotation();
 }

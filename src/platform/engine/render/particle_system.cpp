@@ -24,6 +24,9 @@ Color LerpColor(Color a, Color b, float t) {
 
 void ParticleSystem::OnCreate() {
   particles_.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
+  // The bursts are set after the component is added; room for a few keeps the first play of an effect
+  // that waited in the scene from allocating mid-fight.
+  burstsFired_.reserve(4);
 }
 
 void ParticleSystem::OnEnable() {

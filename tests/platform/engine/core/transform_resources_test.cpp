@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/resources.h"
@@ -24,7 +26,9 @@ TEST(Math, EulerConventions) {
   ExpectNear(Euler(90, 0, 0) * Vec3(0, 0, 1), Vec3(0, -1, 0));
   struct Case {
     Vec3 in, out;
-  } cases[] = {{{10, 20, 30}, {10, 20, 30}}, {{-10, -20, 0}, {350, 340, 0}}, {{0, 370, 0}, {0, 10, 0}},
+  } cases[] = {{{10, 20, 30}, {10, 20, 30}},
+               {{-10, -20, 0}, {350, 340, 0}},
+               {{0, 370, 0}, {0, 10, 0}},
                {{45, 135, -60}, {45, 135, 300}}};
   for (auto& c : cases) ExpectNear(ToEuler(Euler(c.in)), c.out, 1e-2f);
   EXPECT_EQ(Normalize(Vec3(0.000001f, 0, 0)), Vec3(0));
@@ -51,6 +55,79 @@ TEST(Transform, HierarchyComposesAndKeepsWorldPoseOnReparent) {
   // No cycles.
   parent.transform().SetParent(&child.transform());
   EXPECT_EQ(parent.transform().parent(), nullptr);
+}
+
+// The cached world pose against the pose recomputed from the local values up the chain, after a
+// long run of mixed writes: local and world sets on parents and children, reparenting, and reads in
+// between that fill the cache before the next write must empty it.
+TEST(Transform, CachedWorldPoseFollowsEveryWriteAnywhereInTheChain) {
+  struct Reference {
+    static Vec3 Point(const Transform& t, Vec3 p) {
+      const Vec3 local = t.localRotation() * (t.localScale() * p) + t.localPosition();
+      return t.parent() ? Point(*t.parent(), local) : local;
+    }
+    static Quat Rotation(const Transform& t) {
+      return t.parent() ? Rotation(*t.parent()) * t.localRotation() : t.localRotation();
+    }
+  };
+  World world;
+  std::vector<Transform*> all;
+  for (int i = 0; i < 12; ++i) {
+    Transform* parent = i == 0 ? nullptr : all[static_cast<std::size_t>((i - 1) / 2)];
+    all.push_back(&world.CreateObject("n" + std::to_string(i), parent).transform());
+  }
+  std::uint32_t state = 12345;
+  auto next = [&state](int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+  };
+  auto value = [&next] { return static_cast<float>(next(2001) - 1000) / 250.0f; };
+  const Vec3 probe{0.3f, -1.2f, 2.0f};
+  for (int round = 0; round < 2000; ++round) {
+    Transform& t = *all[static_cast<std::size_t>(next(12))];
+    // Reading the versions fills every cache, so only every other round does.
+    const bool watch = round % 2 == 0;
+    std::vector<std::uint32_t> before;
+    if (watch)
+      for (Transform* x : all) before.push_back(x->poseVersion());
+    const int op = next(7);
+    switch (op) {
+      case 0:
+        t.SetLocalPosition({value(), value(), value()});
+        break;
+      case 1:
+        t.SetLocalRotation(Euler(value() * 40, value() * 40, value() * 40));
+        break;
+      case 2:
+        t.SetLocalScale(Vec3(1 + std::abs(value()) * 0.2f));
+        break;
+      case 3:
+        t.SetPosition({value(), value(), value()});
+        break;
+      case 4:
+        t.SetRotation(Euler(value() * 40, value() * 40, value() * 40));
+        break;
+      case 5:
+        t.SetParent(next(3) == 0 ? nullptr : all[static_cast<std::size_t>(next(12))], next(2) == 0);
+        break;
+      default:
+        break;  // only reads this round
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      Transform& x = *all[i];
+      // A transform whose chain was written reports a new pose version.
+      if (watch && op <= 4 && x.IsChildOf(t) && x.poseVersion() == before[i])
+        ADD_FAILURE() << "round " << round << ": the pose of " << x.gameObject().name() << " changed unseen";
+      if (next(3) == 0) continue;  // leave some caches stale across rounds
+      const Vec3 wanted = Reference::Point(x, Vec3(0));
+      const float tolerance = 1e-4f * (1 + glm::length(wanted));
+      ExpectNear(x.position(), wanted, tolerance);
+      ExpectNear(x.TransformPoint(probe), Reference::Point(x, probe), tolerance * 4);
+      ExpectNear(x.InverseTransformPoint(x.TransformPoint(probe)), probe, tolerance * 4);
+      EXPECT_GT(std::abs(glm::dot(x.rotation(), Reference::Rotation(x))), 1 - 1e-5f);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 TEST(Resources, RefusesPathsOutsideTheRoot) {

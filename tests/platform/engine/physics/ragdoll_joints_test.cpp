@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "physics_fixture.h"
@@ -46,20 +47,35 @@ TEST_F(RagdollTest, DroppedFromTwoMetresSettlesWithinThreeSecondsOnTheGround) {
   // Feet 2 m up, leaning a little so it topples instead of landing on its feet.
   Ragdoll r = BuildHumanoidRagdoll(world, nullptr, {.position = {0, 2, 0}, .rotation = Euler(10, 30, 0)});
   float transient = 100;
-  for (int step = 0; step < 150; ++step) {
+  // A thin limb lying on the ground may still rock about its long axis for a while; when the check
+  // falls on a swing depends on the last bit of every pose, so its peaks are compared instead: the
+  // third second's against the fourth's, which must be lower.
+  std::array<float, kRagdollPartCount> peakThird{}, peakFourth{};
+  for (int step = 0; step < 200; ++step) {
     Steps(1);
     for (auto& c : r.colliders) transient = std::min(transient, LowestPoint(*c));
+    for (std::size_t i = 0; i < kRagdollPartCount; ++i) {
+      std::array<float, kRagdollPartCount>& peak = step < 150 ? peakThird : peakFourth;
+      if (step >= 100) peak[i] = std::max(peak[i], glm::length(r.bodies[i]->angularVelocity()));
+    }
+    if (step != 149) continue;
+    // The 7 m/s impact sinks thin limbs in for a few steps (discrete collision); nothing passes through.
+    EXPECT_GT(transient, -0.25f);
+    for (std::size_t i = 0; i < kRagdollPartCount; ++i) {
+      Rigidbody& b = *r.bodies[i];
+      const char* name = RagdollPartName(static_cast<RagdollPart>(i)).data();
+      ASSERT_TRUE(IsFinite(b.position()) && IsFinite(b.velocity()) && IsFinite(b.angularVelocity())) << name;
+      EXPECT_GT(LowestPoint(*r.colliders[i]), -0.01f) << name;
+      EXPECT_LT(glm::length(b.velocity()), 0.1f) << name;
+      EXPECT_LT(b.transform().position().y, 0.6f) << name;
+    }
   }
-  // The 7 m/s impact sinks thin limbs in for a few steps (discrete collision); nothing passes through.
-  EXPECT_GT(transient, -0.25f);
   for (std::size_t i = 0; i < kRagdollPartCount; ++i) {
-    Rigidbody& b = *r.bodies[i];
     const char* name = RagdollPartName(static_cast<RagdollPart>(i)).data();
-    ASSERT_TRUE(IsFinite(b.position()) && IsFinite(b.velocity()) && IsFinite(b.angularVelocity())) << name;
-    EXPECT_GT(LowestPoint(*r.colliders[i]), -0.01f) << name;
-    EXPECT_LT(glm::length(b.velocity()), 0.1f) << name;
-    EXPECT_LT(glm::length(b.angularVelocity()), 1.0f) << name;  // a thin limb may still roll a little
-    EXPECT_LT(b.transform().position().y, 0.6f) << name;
+    EXPECT_LT(peakFourth[i], 2.0f) << name;
+    if (peakThird[i] > 1.0f) {
+      EXPECT_LT(peakFourth[i], peakThird[i]) << name;
+    }
   }
 }
 

@@ -63,7 +63,7 @@ struct ColliderState {
   Vec3 relPos{0};
   Quat relRot{1, 0, 0, 0};
   float volume = 0;
-  std::uint32_t syncedVersion = 0;  // static colliders: ChainVersion last seen
+  std::uint32_t syncedVersion = 0;  // static colliders: poseVersion last seen
 };
 
 struct BodyState {
@@ -85,7 +85,7 @@ struct BodyState {
   bool kinematic = false;
   bool wasActive = true;
   int depth = 0;
-  std::uint32_t syncedVersion = 0;  // ChainVersion after our last write or read
+  std::uint32_t syncedVersion = 0;  // poseVersion after our last write or read
   Vec3 lastPos{0};
   Quat lastRot{1, 0, 0, 0};
   Vec3 prevVelocity{0};
@@ -261,14 +261,6 @@ struct WorldImpl {
 // Conversions between Bullet's frame of a body (its centre of mass) and the object's.
 inline Vec3 ComWorld(Vec3 objectPos, Quat objectRot, Vec3 com) {
   return objectPos + objectRot * com;
-}
-
-// Changes whenever this transform or any of its parents is written (versions only grow), so a move
-// of a parent is noticed without computing world poses.
-inline std::uint32_t ChainVersion(const Transform& t) {
-  std::uint32_t sum = 0;
-  for (const Transform* p = &t; p; p = p->parent()) sum += p->version();
-  return sum;
 }
 
 inline bool Finite(float v) {
