@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -131,6 +132,19 @@ const std::vector<OptionSpec>& OptionTable() {
       SimValue("--sim", "KEY=VALUE", "set a simulated-service value (repeatable; see assets/sim/services.json)"),
       PathValue("--remote-config", "FILE", "serve remote configuration values from a JSON file",
                 &Options::remoteConfig),
+      {"--window", "WxH", "open the window at W x H points (default 540x960)", false,
+       [](Options& o, std::string_view v) {
+         int w = 0, h = 0;
+         char x = 0, extra = 0;
+         const std::string text(v);
+         if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+           return "'" + text + "' is not WIDTHxHEIGHT";
+         if (w < 64 || h < 64 || w > 8192 || h > 8192)
+           return "'" + text + "' is out of range (64 to 8192 each way)";
+         o.windowWidth = w;
+         o.windowHeight = h;
+         return std::string();
+       }},
       {"--validate-levels", "[DIR]", "check every level file (of DIR, default the shipped ones) and exit", true,
        [](Options& o, std::string_view v) {
          o.validateLevels = true;

@@ -45,6 +45,9 @@ struct Options {
   // Simulated services: KEY=VALUE overrides, in order.
   std::vector<std::string> sim;
   std::filesystem::path remoteConfig;
+  // The window's size in points, width by height (default the portrait 540 x 960).
+  int windowWidth = 540;
+  int windowHeight = 960;
   // Check the level files (of `validateLevelsDir`, or the shipped ones) and exit.
   bool validateLevels = false;
   std::filesystem::path validateLevelsDir;

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "app/ad_overlay_view.h"
+#include "app/app_lifecycle.h"
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "app/services_host.h"
 #include "platform/engine/anim/animation_system.h"
 #include "platform/engine/audio/audio_system.h"
+#include "platform/engine/core/application.h"
 #include "platform/engine/core/random_seed.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/physics_world.h"
+#include "platform/engine/render/quality.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/screen.h"
 #include "platform/engine/sdl/sdl_audio.h"
@@ -56,6 +59,10 @@ constexpr const char* kAutoplayLinePrefix = "browser ";
 constexpr const char* kAutoplayLinePrefix = "";
 #endif
 
+// The game is laid out for a portrait phone; a wider window (a tablet turned, a landscape desktop
+// window) shows it in a centred portrait strip rather than stretched.
+constexpr float kWidestAspect = 3.0f / 4.0f;
+
 volatile std::sig_atomic_t gQuit = 0;
 void OnQuitSignal(int) { gQuit = 1; }
 
@@ -74,6 +81,30 @@ class InterfaceToRenderer final : public engine::System {
     for (const engine::Quad2D& q : list.quads()) out.Add(q);
   }
 };
+
+// Where the window's mouse and finger coordinates land on the screen: the part of the window that
+// shows the game, mapped onto the screen's drawing resolution.
+engine::SdlWindowSize InputArea(const engine::Window& window) {
+  engine::SdlWindowSize size{window.width(), window.height(), engine::Screen::width(), engine::Screen::height()};
+  const int dw = window.drawableWidth(), dh = window.drawableHeight();
+  if (dw <= 0 || dh <= 0 || size.width <= 0 || size.height <= 0) return size;
+  const engine::ScreenArea area = engine::Screen::Fit(dw, dh);
+  if (area.width == dw && area.height == dh) return size;
+  const float sx = static_cast<float>(size.width) / static_cast<float>(dw);
+  const float sy = static_cast<float>(size.height) / static_cast<float>(dh);
+  size.areaX = static_cast<int>(static_cast<float>(area.x) * sx + 0.5f);
+  size.areaY = static_cast<int>(static_cast<float>(dh - area.y - area.height) * sy + 0.5f);
+  size.areaWidth = static_cast<int>(static_cast<float>(area.width) * sx + 0.5f);
+  size.areaHeight = static_cast<int>(static_cast<float>(area.height) * sy + 0.5f);
+  return size;
+}
+
+// Frames per second the loop keeps to: the game's chosen rate, else the display's.
+int FrameRateCap() {
+  const int chosen = engine::Quality::targetFrameRate();
+  if (chosen > 0) return chosen;
+  return std::max(1, static_cast<int>(engine::Screen::refreshRate() + 0.5f));
+}
 
 }  // namespace
 
@@ -141,6 +172,9 @@ class GameRun {
   bool fixedStep_ = false;
   std::unique_ptr<ServicesHost> services_;
   std::unique_ptr<GameSession> session_;
+  std::unique_ptr<AppLifecycle> lifecycle_;
+  engine::ListenerId resizeListener_ = 0;
+  int drawnWidth_ = 0, drawnHeight_ = 0;
   std::optional<long long> frameLimit_;
   float shotAt_ = 1.0f;
   long long frame_ = 0;
@@ -165,11 +199,15 @@ std::optional<int> GameRun::Start() {
   store_->Open((dataDir_ / "settings.db").string());
   engine::Prefs::Use(store_.get());
 
+  engine::Application::Reset();
+  engine::Screen::SetMaxAspect(kWidestAspect);
   window_ = std::make_unique<engine::Window>();
   wantPixels_ = !options.screenshot.empty();
   if (!options.headless || wantPixels_) {
     engine::WindowOptions wo;
     wo.headless = options.headless;
+    wo.width = options.windowWidth;
+    wo.height = options.windowHeight;
     windowOpen_ = window_->Open(wo);
     if (!windowOpen_ && !options.headless) engine::Log::Warning("no window could be opened; running without one");
   }
@@ -212,6 +250,16 @@ std::optional<int> GameRun::Start() {
   if (fixedStep_) engine::FixRandomSeeds(1);  // and the game's own draws come out the same
   services_ = StartServices(world, options, dataDir_);
   AdOverlayView::Create(world, services_->sims.env.overlay);
+  lifecycle_ = std::make_unique<AppLifecycle>(world, services_->sims.mediation);
+  // A replayed resize resizes what we draw into; a live one already has.
+  resizeListener_ = engine::Application::surfaceResized().Add([this](int w, int h) {
+    if (!replay_) return;
+    if (windowOpen_)
+      window_->SetDrawableSize(w, h);
+    else
+      engine::Screen::SetSurfaceSize(w, h);
+  });
+  if (windowOpen_) drawnWidth_ = window_->drawableWidth(), drawnHeight_ = window_->drawableHeight();
 
   session_ = std::make_unique<GameSession>(world, options);
   if (options.autoplay) {
@@ -242,12 +290,15 @@ bool GameRun::Frame() {
   if (gQuit || (frameLimit_ && frame_ >= *frameLimit_)) return false;
   engine::World& world = *world_;
   if (windowOpen_) {
-    bool keepGoing = window_->PumpEvents([&](const SDL_Event& e) {
-      sdlInput_->Handle(e, engine::SdlWindowSize{window_->width(), window_->height(), engine::Screen::width(),
-                                                 engine::Screen::height()});
-    });
+    const engine::SdlWindowSize inputArea = InputArea(*window_);
+    bool keepGoing = window_->PumpEvents([&](const SDL_Event& e) { sdlInput_->Handle(e, inputArea); });
     if (!keepGoing) return false;
     sdlInput_->ApplyCursorState();
+    if (window_->drawableWidth() != drawnWidth_ || window_->drawableHeight() != drawnHeight_) {
+      drawnWidth_ = window_->drawableWidth();
+      drawnHeight_ = window_->drawableHeight();
+      world.GetSystem<engine::InputSystem>()->InjectResize(drawnWidth_, drawnHeight_);  // for a recording
+    }
   }
   float dt = replay_ ? replay_->FrameTime(frame_, kFixedFrame) : kFixedFrame;
   if (!fixedStep_) {
@@ -270,7 +321,7 @@ bool GameRun::Frame() {
   }
   session_->Tick();
   if (session_->finished()) return false;
-  if (windowOpen_ && !options_.headless) window_->LimitFrameRate(60);
+  if (windowOpen_ && !options_.headless) window_->LimitFrameRate(FrameRateCap());
   return true;
 }
 
@@ -294,6 +345,8 @@ int GameRun::Finish() {
 void GameRun::TearDown() {
   if (!started_) return;
   started_ = false;
+  engine::Application::surfaceResized().Remove(resizeListener_);
+  lifecycle_.reset();
   session_.reset();
   services_.reset();
   recorder_.reset();
@@ -302,6 +355,8 @@ void GameRun::TearDown() {
   world_.reset();
   sdk::SimClock::UseFrameTime(false);
   engine::UnfixRandomSeeds();
+  engine::Application::Reset();
+  engine::Screen::SetMaxAspect(0);
   engine::Prefs::Use(nullptr);
   engine::Log::RemoveSink(logFileId_);
   window_.reset();

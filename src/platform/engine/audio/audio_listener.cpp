@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 std::atomic<float> gVolume{1.0f};
 std::atomic<bool> gPaused{false};
+std::atomic<bool> gSuspended{false};
 }  // namespace
 
 float AudioListener::volume() {
@@ -21,9 +22,16 @@ bool AudioListener::pause() {
 void AudioListener::SetPause(bool paused) {
   gPaused.store(paused, std::memory_order_relaxed);
 }
+bool AudioListener::suspended() {
+  return gSuspended.load(std::memory_order_relaxed);
+}
+void AudioListener::SetSuspended(bool suspended) {
+  gSuspended.store(suspended, std::memory_order_relaxed);
+}
 void AudioListener::Reset() {
   SetVolume(1.0f);
   SetPause(false);
+  SetSuspended(false);
 }
 
 }  // namespace engine

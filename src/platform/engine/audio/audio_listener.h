@@ -11,7 +11,12 @@ class AudioListener {
   static void SetVolume(float volume);  // clamped to [0, 1]
   static bool pause();
   static void SetPause(bool paused);
-  // Volume 1, not paused (tests and scene resets).
+  // A second pause of its own for while the player is away, so that neither undoes the other.
+  static bool suspended();
+  static void SetSuspended(bool suspended);
+  // Either pause: the mixer stays silent.
+  static bool silenced() { return pause() || suspended(); }
+  // Volume 1, not paused, not suspended (tests and scene resets).
   static void Reset();
 };
 

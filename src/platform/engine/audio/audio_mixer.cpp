@@ -163,7 +163,7 @@ void AudioMixer::RenderLocked(float* out, int frames) {
   const int channels = format_.channels;
   std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * channels);
   // Paused: silence, and every voice keeps its place.
-  if (AudioListener::pause()) return;
+  if (AudioListener::silenced()) return;
   const float master = AudioListener::volume();
   const double outRate = format_.sampleRate;
 

@@ -15,6 +15,10 @@ class Time {
   double fixedTime() const { return fixedTime_; }
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // While suspended (the player is away) game time stands still from the next frame on, as with a
+  // time scale of 0, without touching the scale that gameplay set.
+  bool suspended() const { return suspended_; }
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt > 0.0001f ? dt : 0.0001f; }
   // Most fixed steps run in one frame; a longer stall is dropped instead of spiralling.
@@ -36,6 +40,7 @@ class Time {
   int maxFixedSteps_ = 5;
   std::int64_t frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void World::Step(float realDt) {
   inFrame_ = true;
 
   time_.unscaledDeltaTime_ = realDt;
-  time_.deltaTime_ = realDt * time_.timeScale_;
+  time_.deltaTime_ = time_.suspended_ ? 0.0f : realDt * time_.timeScale_;
   time_.time_ += time_.deltaTime_;
   time_.unscaledTime_ += realDt;
   ++time_.frameCount_;

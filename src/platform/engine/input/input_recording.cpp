@@ -23,7 +23,9 @@ constexpr EventTag kTags[] = {
     {InputEventType::Scroll, "sc"},      {InputEventType::KeyDown, "kd"},
     {InputEventType::KeyUp, "ku"},       {InputEventType::TouchDown, "td"},
     {InputEventType::TouchMove, "tm"},   {InputEventType::TouchUp, "tu"},
-    {InputEventType::TouchCancel, "tc"},
+    {InputEventType::TouchCancel, "tc"}, {InputEventType::Focus, "wf"},
+    {InputEventType::Background, "bg"},  {InputEventType::LowMemory, "lm"},
+    {InputEventType::Resize, "rs"},
 };
 
 std::string_view TagOf(InputEventType type) {
@@ -82,6 +84,15 @@ void AppendEvent(const InputEvent& e, std::string& out) {
       break;
     case InputEventType::TouchCancel:
       comma(), AppendInt(e.finger, out);
+      break;
+    case InputEventType::Focus:
+    case InputEventType::Background:
+      comma(), AppendInt(e.on ? 1 : 0, out);
+      break;
+    case InputEventType::LowMemory:
+      break;
+    case InputEventType::Resize:
+      comma(), AppendInt(e.width, out), comma(), AppendInt(e.height, out);
       break;
   }
   out += ']';
@@ -149,6 +160,26 @@ bool ReadEvent(const json& j, InputEvent& e, std::string* why) {
       if (!j[1].is_number_integer()) return Fail(why, "\"" + tag + "\" must be [tag, finger]");
       e.finger = j[1].get<std::int64_t>();
       return true;
+    case InputEventType::Focus:
+    case InputEventType::Background:
+      if (!shape(2, "[tag, 0 or 1]")) return false;
+      if (!j[1].is_number_integer() || (j[1].get<std::int64_t>() != 0 && j[1].get<std::int64_t>() != 1))
+        return Fail(why, "\"" + tag + "\" must be [tag, 0 or 1]");
+      e.on = j[1].get<std::int64_t>() == 1;
+      return true;
+    case InputEventType::LowMemory:
+      return shape(1, "[tag]");
+    case InputEventType::Resize: {
+      if (!shape(3, "[tag, width, height]")) return false;
+      auto size = [](const json& v) {
+        return v.is_number_integer() && v.get<std::int64_t>() >= 1 && v.get<std::int64_t>() <= 16384;
+      };
+      if (!size(j[1]) || !size(j[2]))
+        return Fail(why, "\"" + tag + "\" must be [tag, width, height] with sizes from 1 to 16384");
+      e.width = j[1].get<int>();
+      e.height = j[2].get<int>();
+      return true;
+    }
   }
   return Fail(why, "unknown event");
 }

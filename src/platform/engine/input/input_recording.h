@@ -8,7 +8,9 @@
 // Events: ["pd",button,x,y] pointer down, ["pu",button,x,y] pointer up, ["pm",x,y] pointer move,
 // ["md",dx,dy] mouse motion, ["sc",dx,dy] scroll, ["kd",key] / ["ku",key] key down / up (key names as
 // KeyName gives them), ["td",finger,x,y] / ["tm",...] / ["tu",...] touch down / move / up,
-// ["tc",finger] touch cancel. Frames without events may be left out; frame numbers only grow.
+// ["tc",finger] touch cancel; ["wf",1|0] window focus gained / lost, ["bg",1|0] app went to the
+// background / came back, ["lm"] low-memory warning, ["rs",width,height] surface resized (pixels).
+// Frames without events may be left out; frame numbers only grow.
 #pragma once
 
 #include <cstdint>

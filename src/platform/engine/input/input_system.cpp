@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/application.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 
@@ -113,6 +114,19 @@ void InputSystem::InjectReleaseAll() {
     if (keyHeld[static_cast<std::size_t>(k)]) InjectKeyUp(static_cast<Key>(k));
 }
 
+void InputSystem::InjectFocus(bool gained) {
+  Inject({.type = InputEventType::Focus, .on = gained});
+}
+void InputSystem::InjectBackground(bool entered) {
+  Inject({.type = InputEventType::Background, .on = entered});
+}
+void InputSystem::InjectLowMemory() {
+  Inject({.type = InputEventType::LowMemory});
+}
+void InputSystem::InjectResize(int width, int height) {
+  if (width > 0 && height > 0) Inject({.type = InputEventType::Resize, .width = width, .height = height});
+}
+
 // ---------------------------------------------------------------- latching
 
 void InputSystem::OnLatchInput(World& world) {
@@ -132,6 +146,11 @@ void InputSystem::BeginFrame() {
   mouseDelta_ = Vec2(0.0f);
   scroll_ = Vec2(0.0f);
   for (auto& k : keys_) k &= kHeld;
+  if (cursorLock_ != latchedLock_) {
+    // Locking warps the cursor to the window's centre, unlocking lets it go where the system keeps it.
+    pointerPlaced_ = false;
+    latchedLock_ = cursorLock_;
+  }
 
   // Touches that ended last frame are gone now; the others stand still until an event moves them.
   int n = 0;
@@ -217,11 +236,29 @@ bool InputSystem::Apply(const InputEvent& e) {
       return ApplyTouchEnd(e, TouchPhase::Ended);
     case InputEventType::TouchCancel:
       return ApplyTouchEnd(e, TouchPhase::Canceled);
+    case InputEventType::Focus:
+      if (e.on) pointerPlaced_ = false;
+      Application::SetFocused(e.on);
+      return true;
+    case InputEventType::Background:
+      Application::SetInBackground(e.on);
+      return true;
+    case InputEventType::LowMemory:
+      Application::RaiseLowMemory();
+      return true;
+    case InputEventType::Resize:
+      Application::ReportSurfaceResized(e.width, e.height);
+      return true;
   }
   return true;
 }
 
 void InputSystem::MovePointer(Vec2 position) {
+  if (!pointerPlaced_) {
+    pointerPlaced_ = true;
+    pointer_ = previousPointer_ = position;
+    return;
+  }
   // A locked cursor reports motion only as deltas; its button events still carry a stale cursor
   // position, which must not read as a jump of the mouse.
   if (cursorLock_ != CursorLockMode::Locked) mouseDelta_ += position - pointer_;

@@ -52,6 +52,11 @@ class InputSystem final : public System {
   // Releases every held button and key and cancels every touch (the window lost focus, the app went
   // to the background), so nothing stays stuck down.
   void InjectReleaseAll();
+  // What happens to the application (see Application), in order with the input around it.
+  void InjectFocus(bool gained);
+  void InjectBackground(bool entered);
+  void InjectLowMemory();
+  void InjectResize(int width, int height);
   std::size_t pendingEventCount() const { return pending_.size(); }
 
   // ---- Latched state of this frame ----
@@ -60,7 +65,9 @@ class InputSystem final : public System {
   bool GetPointerButtonUp(int button) const;
   // Pixels, origin bottom-left.
   Vec2 pointerPosition() const { return pointer_; }
-  // Change of the pointer position since the previous frame.
+  // Change of the pointer position since the previous frame. The first position after the start, a
+  // change of the cursor lock or a return of the focus only places the pointer: where the cursor
+  // happens to enter the window is no motion of the player's.
   Vec2 pointerDelta() const { return pointer_ - previousPointer_; }
   // Mouse motion this frame in pixels (y up), including motion while the cursor is locked.
   Vec2 mouseDelta() const { return mouseDelta_; }
@@ -165,6 +172,8 @@ class InputSystem final : public System {
   Vec2 previousPointer_{0.0f};
   Vec2 mouseDelta_{0.0f};
   Vec2 scroll_{0.0f};
+  bool pointerPlaced_ = false;
+  CursorLockMode latchedLock_ = CursorLockMode::None;
 
   std::array<std::uint8_t, kKeyCount> keys_{};  // bits: held, down, up, changed
 

@@ -67,6 +67,12 @@ enum class InputEventType : std::uint8_t {
   TouchMove,    // finger, position
   TouchUp,      // finger, position
   TouchCancel,  // finger
+  // What happens to the application rather than to a device; applied in order with the rest, so a
+  // recording replays a focus loss on the frame it happened (see Application).
+  Focus,        // on: the window gained (true) or lost (false) the keyboard focus
+  Background,   // on: the app went to the background (true) or came back (false)
+  LowMemory,    // the operating system's low-memory warning
+  Resize,       // width, height: the surface's new size in pixels
 };
 
 struct InputEvent {
@@ -76,6 +82,9 @@ struct InputEvent {
   std::int64_t finger = 0;
   Vec2 position{0.0f};
   Vec2 delta{0.0f};
+  bool on = false;
+  int width = 0;
+  int height = 0;
   bool operator==(const InputEvent&) const = default;
 };
 

@@ -140,8 +140,8 @@ void Renderer::DrawScene(World& world) {
   stats_ = {};
   if (options_.surface && options_.surface->hasGlContext()) {
     const int w = options_.surface->drawableWidth(), h = options_.surface->drawableHeight();
-    if (w > 0 && h > 0 && (w != Screen::nativeWidth() || h != Screen::nativeHeight()))
-      Screen::SetNativeSize(w, h);
+    if (w > 0 && h > 0 && (w != Screen::surfaceWidth() || h != Screen::surfaceHeight()))
+      Screen::SetSurfaceSize(w, h);
   }
   if (backend_->isNull()) {
     frameOpen_ = true;

@@ -11,6 +11,9 @@ struct State {
   int fixedHeight = 0;
   bool fullScreen = true;
   float refreshRate = 60;
+  int surfaceWidth = Screen::kHeadlessWidth;
+  int surfaceHeight = Screen::kHeadlessHeight;
+  float maxAspect = 0;
 };
 State& S() {
   static State s;
@@ -49,6 +52,41 @@ int Screen::nativeHeight() {
 void Screen::SetNativeSize(int w, int h) {
   S().nativeWidth = std::max(w, 1);
   S().nativeHeight = std::max(h, 1);
+  S().surfaceWidth = S().nativeWidth;
+  S().surfaceHeight = S().nativeHeight;
+}
+
+void Screen::SetSurfaceSize(int w, int h) {
+  const ScreenArea area = Fit(w, h);
+  S().nativeWidth = area.width;
+  S().nativeHeight = area.height;
+  S().surfaceWidth = std::max(w, 1);
+  S().surfaceHeight = std::max(h, 1);
+}
+
+int Screen::surfaceWidth() {
+  return S().surfaceWidth;
+}
+int Screen::surfaceHeight() {
+  return S().surfaceHeight;
+}
+
+void Screen::SetMaxAspect(float widthOverHeight) {
+  S().maxAspect = widthOverHeight > 0 ? widthOverHeight : 0;
+  SetSurfaceSize(S().surfaceWidth, S().surfaceHeight);
+}
+float Screen::maxAspect() {
+  return S().maxAspect;
+}
+
+ScreenArea Screen::Fit(int w, int h) {
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  const float limit = S().maxAspect;
+  if (limit <= 0 || static_cast<float>(w) <= static_cast<float>(h) * limit + 0.5f) return {0, 0, w, h};
+  int strip = std::max(1, static_cast<int>(static_cast<float>(h) * limit + 0.5f));
+  if ((w - strip) % 2 != 0) ++strip;  // bars of the same width on both sides
+  return {(w - strip) / 2, 0, strip, h};
 }
 
 float Screen::refreshRate() {

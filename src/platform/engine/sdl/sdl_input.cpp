@@ -9,26 +9,35 @@ namespace {
 
 struct Scale {
   float x = 1, y = 1;
+  float left = 0, top = 0;
+  float windowWidth = 0, windowHeight = 0;
   int pixelWidth = 0, pixelHeight = 0;
 };
 
 Scale ScaleOf(const SdlWindowSize& w) {
   Scale s;
-  s.pixelWidth = w.pixelWidth > 0 ? w.pixelWidth : w.width;
-  s.pixelHeight = w.pixelHeight > 0 ? w.pixelHeight : w.height;
-  if (w.width > 0) s.x = static_cast<float>(s.pixelWidth) / static_cast<float>(w.width);
-  if (w.height > 0) s.y = static_cast<float>(s.pixelHeight) / static_cast<float>(w.height);
+  const bool whole = w.areaWidth <= 0 || w.areaHeight <= 0;
+  const int areaWidth = whole ? w.width : w.areaWidth, areaHeight = whole ? w.height : w.areaHeight;
+  s.left = whole ? 0.0f : static_cast<float>(w.areaX);
+  s.top = whole ? 0.0f : static_cast<float>(w.areaY);
+  s.windowWidth = static_cast<float>(w.width);
+  s.windowHeight = static_cast<float>(w.height);
+  s.pixelWidth = w.pixelWidth > 0 ? w.pixelWidth : areaWidth;
+  s.pixelHeight = w.pixelHeight > 0 ? w.pixelHeight : areaHeight;
+  if (areaWidth > 0) s.x = static_cast<float>(s.pixelWidth) / static_cast<float>(areaWidth);
+  if (areaHeight > 0) s.y = static_cast<float>(s.pixelHeight) / static_cast<float>(areaHeight);
   return s;
 }
 
 // Mouse coordinates name a pixel row counted from the top; the bottom row becomes y = 0.
-Vec2 MousePoint(int x, int y, const Scale& s) {
-  return {static_cast<float>(x) * s.x, static_cast<float>(s.pixelHeight) - static_cast<float>(y + 1) * s.y};
+Vec2 MousePoint(float x, float y, const Scale& s) {
+  return {(x - s.left) * s.x, static_cast<float>(s.pixelHeight) - (y - s.top + 1.0f) * s.y};
 }
 
 // Finger coordinates are fractions of the window, 0 at the top.
 Vec2 FingerPoint(float x, float y, const Scale& s) {
-  return {x * static_cast<float>(s.pixelWidth), (1.0f - y) * static_cast<float>(s.pixelHeight)};
+  return {(x * s.windowWidth - s.left) * s.x,
+          static_cast<float>(s.pixelHeight) - (y * s.windowHeight - s.top) * s.y};
 }
 
 int ButtonOf(Uint8 sdlButton) {
@@ -55,7 +64,7 @@ bool SdlInput::Handle(const SDL_Event& event, const SdlWindowSize& window) {
       if (event.button.which == SDL_TOUCH_MOUSEID) return true;
       const int button = ButtonOf(event.button.button);
       if (button < 0) return true;
-      const Vec2 at = MousePoint(event.button.x, event.button.y, scale);
+      const Vec2 at = MousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y), scale);
       if (event.type == SDL_MOUSEBUTTONDOWN)
         input_.InjectPointerDown(at, button);
       else
@@ -65,11 +74,14 @@ bool SdlInput::Handle(const SDL_Event& event, const SdlWindowSize& window) {
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
       if (input_.cursorLockState() == CursorLockMode::Locked) {
+        // The warp to the window's centre that locking (or regaining the focus while locked) causes
+        // is no motion of the player's.
+        if (skipRelativeFrames_ > 0) return true;
         // Relative mode: the cursor stays put, only the motion counts.
         input_.InjectMouseDelta({static_cast<float>(event.motion.xrel) * scale.x,
                                  -static_cast<float>(event.motion.yrel) * scale.y});
       } else {
-        input_.InjectPointerMove(MousePoint(event.motion.x, event.motion.y, scale));
+        input_.InjectPointerMove(MousePoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), scale));
       }
       return true;
     case SDL_MOUSEWHEEL: {
@@ -106,11 +118,33 @@ bool SdlInput::Handle(const SDL_Event& event, const SdlWindowSize& window) {
       return true;
     }
     case SDL_WINDOWEVENT:
-      // Releases that happen while another window has focus never reach us.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.InjectReleaseAll();
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Releases that happen while another window has focus never reach us.
+          input_.InjectReleaseAll();
+          input_.InjectFocus(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          input_.InjectFocus(true);
+          skipRelativeFrames_ = 2;
+          break;
+        default:
+          break;
+      }
       return false;
     case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      // Both arrive on a phone; the second changes nothing.
       input_.InjectReleaseAll();
+      input_.InjectBackground(true);
+      return false;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      input_.InjectBackground(false);
+      skipRelativeFrames_ = 2;
+      return false;
+    case SDL_APP_LOWMEMORY:
+      input_.InjectLowMemory();
       return false;
     default:
       return false;
@@ -120,7 +154,12 @@ bool SdlInput::Handle(const SDL_Event& event, const SdlWindowSize& window) {
 void SdlInput::ApplyCursorState() {
   const bool relative = input_.cursorLockState() == CursorLockMode::Locked;
   const bool shown = input_.cursorVisible();
-  if (!cursorApplied_ || relative != relative_) SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+  if (skipRelativeFrames_ > 0) --skipRelativeFrames_;
+  if (!cursorApplied_ || relative != relative_) {
+    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+    // What the switch itself reports arrives with the next events.
+    if (relative) skipRelativeFrames_ = 1;
+  }
   if (!cursorApplied_ || shown != shown_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   relative_ = relative;
   shown_ = shown;

@@ -125,6 +125,14 @@ int Window::height() const {
   return h;
 }
 
+void Window::SetDrawableSize(int w, int h) {
+  if (!window_ || w < 1 || h < 1) return;
+  const int dw = std::max(drawableWidth(), 1), dh = std::max(drawableHeight(), 1);
+  const int pw = std::max(width(), 1), ph = std::max(height(), 1);
+  SDL_SetWindowSize(window_, std::max(1, w * pw / dw), std::max(1, h * ph / dh));
+  UpdateScreen();
+}
+
 Vec2 Window::WindowToScreenPoint(float x, float y) const {
   const float w = static_cast<float>(std::max(width(), 1)), h = static_cast<float>(std::max(height(), 1));
   const float sx = static_cast<float>(Screen::width()) / w, sy = static_cast<float>(Screen::height()) / h;
@@ -137,7 +145,7 @@ void Window::Present() {
 
 void Window::UpdateScreen() {
   const int w = drawableWidth(), h = drawableHeight();
-  if (w > 0 && h > 0) Screen::SetNativeSize(w, h);
+  if (w > 0 && h > 0) Screen::SetSurfaceSize(w, h);
 }
 
 bool Window::PumpEvents(const std::function<void(const SDL_Event&)>& onEvent) {

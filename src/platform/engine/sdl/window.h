@@ -62,6 +62,8 @@ class Window final : public RenderSurface {
   // Size in window points (what SDL's mouse coordinates use).
   int width() const;
   int height() const;
+  // Resizes the window so that its drawable is about `width` x `height` pixels.
+  void SetDrawableSize(int width, int height);
   // A mouse or touch position in window points (origin top-left, y down) as a screen point: pixels of
   // Screen::width() x height(), origin bottom-left, y up.
   Vec2 WindowToScreenPoint(float x, float y) const;

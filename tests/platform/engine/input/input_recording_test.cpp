@@ -155,6 +155,10 @@ TEST(InputRecording, FloatsSurviveTheTextFormatExactly) {
   f.events.push_back({.type = InputEventType::TouchMove, .finger = -5, .position = {1.0f / 3.0f, 1e-7f}});
   f.events.push_back({.type = InputEventType::KeyUp, .key = Key::LeftShift});
   f.events.push_back({.type = InputEventType::PointerDown, .button = 2, .position = {0.1f, 12345.678f}});
+  f.events.push_back({.type = InputEventType::Focus, .on = false});
+  f.events.push_back({.type = InputEventType::Background, .on = true});
+  f.events.push_back({.type = InputEventType::LowMemory});
+  f.events.push_back({.type = InputEventType::Resize, .width = 960, .height = 540});
   InputFrame back;
   std::string why;
   ASSERT_TRUE(ParseInputFrame(FormatInputFrame(f), back, &why)) << why;
@@ -177,6 +181,9 @@ TEST(InputRecording, MalformedTextNamesTheLineAndTheFault) {
       {"{\"f\":0,\"e\":[[\"pd\",0,1]]}", "\"pd\" must be [tag, button, x, y]"},
       {"{\"f\":0,\"e\":[[\"kd\",\"hyper\"]]}", "unknown key \"hyper\""},
       {"{\"f\":0,\"e\":[[\"tc\",\"x\"]]}", "\"tc\" must be [tag, finger]"},
+      {"{\"f\":0,\"e\":[[\"wf\",2]]}", "\"wf\" must be [tag, 0 or 1]"},
+      {"{\"f\":0,\"e\":[[\"lm\",1]]}", "\"lm\" must be [tag]"},
+      {"{\"f\":0,\"e\":[[\"rs\",960,0]]}", "sizes from 1 to 16384"},
   };
   for (const Case& c : cases) {
     std::string error;

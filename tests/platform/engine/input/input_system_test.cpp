@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/application.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/log/log.h"
@@ -201,6 +202,57 @@ TEST_F(InputSystemTest, AxesAndUnknownAxisLoggedOnce) {
   EXPECT_EQ(log.Count("unknown axis \"Jump\""), 1);
   world.Step(kDt);
   EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 0.0f);
+}
+
+// Where the cursor happens to be when the window first sees it, when the lock changes or when the
+// focus returns is no motion: a first-person view would jump by the whole distance.
+TEST(InputPointer, PlacingThePointerIsNoMotion) {
+  enum class Change { None, Lock, FocusReturn };
+  for (Change change : {Change::None, Change::Lock, Change::FocusReturn}) {
+    const int name = static_cast<int>(change);
+    World w;
+    InputSystem& in = w.AddSystem<InputSystem>();
+    in.InjectPointerMove({270, 480});
+    w.Step(kDt);
+    EXPECT_EQ(in.mouseDelta(), Vec2(0.0f)) << name;
+    EXPECT_EQ(in.pointerDelta(), Vec2(0.0f)) << name;
+    if (change == Change::Lock) in.SetCursorLockState(CursorLockMode::Locked);
+    if (change == Change::FocusReturn) in.InjectFocus(false), in.InjectFocus(true);
+    w.Step(kDt);
+    in.SetCursorLockState(CursorLockMode::None);
+    // The cursor seen somewhere else (after the start: a real move), then a real motion.
+    in.InjectPointerMove({10, 900});
+    w.Step(kDt);
+    EXPECT_EQ(in.mouseDelta(), change == Change::None ? Vec2(-260, 420) : Vec2(0.0f)) << name;
+    in.InjectPointerMove({14, 897});
+    w.Step(kDt);
+    EXPECT_EQ(in.mouseDelta(), Vec2(4, -3)) << name;
+    Application::Reset();
+  }
+}
+
+TEST_F(InputSystemTest, ApplicationEventsReachTheApplicationInOrderAndAwayChangesOnce) {
+  Application::Reset();
+  std::vector<std::string> seen;
+  Application::awayChanged().Add([&](bool away) { seen.push_back(away ? "away" : "back"); });
+  Application::lowMemory().Add([&] { seen.push_back("low memory"); });
+  Application::surfaceResized().Add([&](int w, int h) { seen.push_back(std::to_string(w) + "x" + std::to_string(h)); });
+  // A phone going to the background loses the focus too; only the first of the two counts.
+  input.InjectFocus(false);
+  input.InjectBackground(true);
+  input.InjectLowMemory();
+  EXPECT_TRUE(Application::focused()) << "applied at the next latch";
+  world.Step(kDt);
+  EXPECT_TRUE(Application::away());
+  input.InjectBackground(false);
+  world.Step(kDt);
+  EXPECT_TRUE(Application::away()) << "still without the focus";
+  input.InjectFocus(true);
+  input.InjectResize(960, 540);
+  world.Step(kDt);
+  EXPECT_FALSE(Application::away());
+  EXPECT_EQ(seen, (std::vector<std::string>{"away", "low memory", "back", "960x540"}));
+  Application::Reset();
 }
 
 // Gameplay reads the facade from its per-frame hook; it must see exactly what the system latched.

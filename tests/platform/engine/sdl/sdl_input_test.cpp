@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/application.h"
 #include "platform/engine/input/input_system.h"
 
 namespace engine {
@@ -52,6 +53,10 @@ TEST_F(SdlInputTest, MouseCoordinatesAreFlippedToABottomLeftOrigin) {
       {0, 0, {800, 600}, {0, 599}},                  // top-left pixel
       {799, 599, {800, 600}, {799, 0}},              // bottom-right pixel
       {10, 100, {800, 600, 1600, 1200}, {20, 998}},  // high-DPI drawable: twice the pixels
+      // A landscape window showing a 405 x 540 portrait strip from x = 277, drawn at 810 x 1080.
+      {277, 539, {960, 540, 810, 1080, 277, 0, 405, 540}, {0, 0}},
+      {681, 0, {960, 540, 810, 1080, 277, 0, 405, 540}, {808, 1078}},
+      {100, 270, {960, 540, 810, 1080, 277, 0, 405, 540}, {-354, 538}},  // on a bar: off the screen
   };
   for (const Case& c : cases) {
     InputSystem in;
@@ -145,6 +150,85 @@ TEST_F(SdlInputTest, LosingFocusReleasesWhatIsHeld) {
   input.Latch();
   EXPECT_FALSE(input.GetPointerButton(kPrimaryButton));
   EXPECT_FALSE(input.GetKey(Key::Space));
+}
+
+TEST_F(SdlInputTest, FingersOnAPillarBoxedWindowMapIntoTheStrip) {
+  const SdlWindowSize window{960, 540, 405, 540, 277, 0, 405, 540};
+  sdl.Handle(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), window);
+  input.Latch();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_NEAR(input.GetTouch(0).position.x, 203.0f, 0.01f);  // 480 - 277
+  EXPECT_NEAR(input.GetTouch(0).position.y, 270.0f, 0.01f);
+}
+
+SDL_Event Motion(int xrel, int yrel) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 270;
+  e.motion.y = 480;
+  e.motion.xrel = xrel;
+  e.motion.yrel = yrel;
+  return e;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+// Locking the cursor, or getting the focus back while it is locked, warps it to the window's centre;
+// SDL reports the warp as motion in the next events. Only what comes after is the player's.
+TEST_F(SdlInputTest, TheWarpOfALockIsNoMotion) {
+  input.SetCursorLockState(CursorLockMode::Locked);
+  sdl.ApplyCursorState();
+  sdl.Handle(Motion(-200, 350), 540, 960);  // the warp
+  sdl.ApplyCursorState();
+  input.Latch();
+  EXPECT_EQ(input.mouseDelta(), Vec2(0.0f));
+  sdl.Handle(Motion(3, 4), 540, 960);
+  sdl.ApplyCursorState();
+  input.Latch();
+  EXPECT_EQ(input.mouseDelta(), Vec2(3, -4));
+
+  sdl.Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 540, 960);
+  sdl.ApplyCursorState();
+  sdl.Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), 540, 960);
+  sdl.Handle(Motion(90, -40), 540, 960);
+  sdl.ApplyCursorState();
+  sdl.Handle(Motion(80, 10), 540, 960);
+  sdl.ApplyCursorState();
+  input.Latch();
+  EXPECT_EQ(input.mouseDelta(), Vec2(0.0f));
+  sdl.Handle(Motion(1, 1), 540, 960);
+  sdl.ApplyCursorState();
+  input.Latch();
+  EXPECT_EQ(input.mouseDelta(), Vec2(1, -1));
+}
+
+TEST_F(SdlInputTest, FocusBackgroundAndLowMemoryReachTheApplication) {
+  Application::Reset();
+  int lowMemory = 0;
+  Application::lowMemory().Add([&] { ++lowMemory; });
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  sdl.Handle(e, 100, 100);
+  e.type = SDL_APP_DIDENTERBACKGROUND;
+  sdl.Handle(e, 100, 100);
+  e.type = SDL_APP_LOWMEMORY;
+  sdl.Handle(e, 100, 100);
+  input.Latch();
+  EXPECT_TRUE(Application::inBackground());
+  EXPECT_EQ(lowMemory, 1);
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  sdl.Handle(e, 100, 100);
+  sdl.Handle(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 100, 100);
+  input.Latch();
+  EXPECT_FALSE(Application::inBackground());
+  EXPECT_FALSE(Application::focused());
+  EXPECT_TRUE(Application::away());
+  Application::Reset();
 }
 
 }  // namespace

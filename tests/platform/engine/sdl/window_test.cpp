@@ -78,6 +78,37 @@ TEST_F(WindowTest, RendererDrawsIntoTheWindowAndReadsItBack) {
   std::filesystem::remove(path);
 }
 
+// A portrait game in a landscape window: the game draws a portrait strip, the window shows it between
+// black bars, and the read-back picture is what the window shows.
+TEST_F(WindowTest, ALandscapeWindowShowsAPortraitGameBetweenBars) {
+  if (!window.hasGlContext()) GTEST_SKIP() << "the " << window.videoDriver() << " driver gave no GL context";
+  Screen::SetMaxAspect(3.0f / 4.0f);
+  window.SetDrawableSize(960, 540);
+  const int dw = window.drawableWidth(), dh = window.drawableHeight();
+  if (dw <= dh) GTEST_SKIP() << "the " << window.videoDriver() << " driver did not resize the window";
+  const ScreenArea area = Screen::Fit(dw, dh);
+  EXPECT_EQ(Screen::width(), area.width);
+  EXPECT_EQ(Screen::height(), dh);
+  EXPECT_NEAR(area.width, dh * 3 / 4, 1) << "even bars may take a pixel";
+  EXPECT_EQ(area.x * 2 + area.width, dw);
+
+  World world;
+  Renderer& renderer = world.AddSystem<Renderer>(RendererOptions{.surface = &window});
+  Camera& cam = world.CreateObject("cam").AddComponent<Camera>();
+  cam.clearFlags = CameraClearFlags::SolidColor;
+  cam.backgroundColor = {0, 0, 1, 1};
+  for (int i = 0; i < 3; ++i) {
+    window.PumpEvents({});
+    world.Step(1.0f / 60);
+  }
+  const Rgba8Image frame = renderer.ReadPixels();
+  ASSERT_EQ(frame.width, dw);
+  ASSERT_EQ(frame.height, dh);
+  EXPECT_LT(GetPixel(frame, area.x / 2, dh / 2).b, 15) << "a bar";
+  EXPECT_GT(GetPixel(frame, dw / 2, dh / 2).b, 240) << "the game";
+  EXPECT_LT(GetPixel(frame, dw - area.x / 2, dh / 2).b, 15) << "the other bar";
+}
+
 TEST_F(WindowTest, MousePointsBecomeScreenPixelsFromTheBottomLeft) {
   Screen::SetResolution(270, 480);  // drawing at half size, shown over the whole window
   const Vec2 topLeft = window.WindowToScreenPoint(0, 0);

@@ -20,6 +20,7 @@
 #include "platform/engine/render/gl/gl_shaders.h"
 #include "platform/engine/render/image.h"
 #include "platform/engine/render/render_surface.h"
+#include "platform/engine/render/screen.h"
 
 namespace engine::detail {
 namespace {
@@ -764,9 +765,15 @@ void GlBackend::EndFrame() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, dw, dh);
-    const bool same = dw == frame().width && dh == frame().height;
-    glBlitFramebuffer(0, 0, frame().width, frame().height, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    // A surface wider than the game is drawn at shows it in a strip between black bars.
+    const ScreenArea area = Screen::Fit(dw, dh);
+    if (area.width != dw || area.height != dh) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const bool same = area.width == frame().width && area.height == frame().height;
+    glBlitFramebuffer(0, 0, frame().width, frame().height, area.x, area.y, area.x + area.width,
+                      area.y + area.height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     surface_->Present();
   } else {
@@ -788,6 +795,22 @@ bool GlBackend::ReadPixels(Rgba8Image& out) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   // The frame is opaque; what the blending left in alpha is not part of the picture.
   for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  if (surface_) {
+    // The picture is what the window shows: the frame between its black bars, if it has any.
+    const int dw = surface_->drawableWidth(), dh = surface_->drawableHeight();
+    const ScreenArea area = Screen::Fit(dw, dh);
+    if (dw > 0 && dh > 0 && (area.width != dw || area.height != dh) && area.width == t.width &&
+        area.height == t.height) {
+      std::vector<std::uint8_t> framed(static_cast<std::size_t>(dw) * dh * 4, 0);
+      for (std::size_t i = 3; i < framed.size(); i += 4) framed[i] = 255;
+      for (int row = 0; row < t.height; ++row)
+        std::memcpy(&framed[(static_cast<std::size_t>(row + area.y) * dw + area.x) * 4],
+                    &out.pixels[static_cast<std::size_t>(row) * t.width * 4], static_cast<std::size_t>(t.width) * 4);
+      out.pixels = std::move(framed);
+      out.width = dw;
+      out.height = dh;
+    }
+  }
   return true;
 }
 
