@@ -176,6 +176,7 @@ class GameRun {
   engine::ListenerId resizeListener_ = 0;
   int drawnWidth_ = 0, drawnHeight_ = 0;
   std::optional<long long> frameLimit_;
+  bool autoplay_ = false;
   float shotAt_ = 1.0f;
   long long frame_ = 0;
   std::chrono::steady_clock::time_point last_, runStart_;
@@ -275,10 +276,12 @@ std::optional<int> GameRun::Start() {
   std::signal(SIGINT, OnQuitSignal);
   std::signal(SIGTERM, OnQuitSignal);
 
+  autoplay_ = options.autoplay;
   if (options.frames) frameLimit_ = *options.frames;
   if (options.seconds) frameLimit_ = static_cast<long long>(*options.seconds / kFixedFrame + 0.5f);
-  // A replay without a limit of its own ends with its recording.
-  if (replay_ && !frameLimit_) frameLimit_ = replay_->frameCount();
+  // A replay without a limit of its own ends with its recording; with the bot, the bot plays on from
+  // where the recording leaves the game.
+  if (replay_ && !frameLimit_ && !options.autoplay) frameLimit_ = replay_->frameCount();
   shotAt_ = options.screenshotAt.value_or(1.0f);
 
   last_ = std::chrono::steady_clock::now();
@@ -298,6 +301,14 @@ bool GameRun::Frame() {
       drawnWidth_ = window_->drawableWidth();
       drawnHeight_ = window_->drawableHeight();
       world.GetSystem<engine::InputSystem>()->InjectResize(drawnWidth_, drawnHeight_);  // for a recording
+    }
+  }
+  if (replay_ && autoplay_) {
+    engine::InputSystem* input = world.GetSystem<engine::InputSystem>();
+    if (input && input->replayFinished()) {
+      // Until here the recording was the only input, and the bot's own touches were dropped.
+      input->StopReplay();
+      replay_.reset();
     }
   }
   float dt = replay_ ? replay_->FrameTime(frame_, kFixedFrame) : kFixedFrame;

@@ -60,15 +60,17 @@ void ThrowAndGrab::init() {
 }
 
 void ThrowAndGrab::EndHold() {
-  const bool inProgress = activate || isHolding || grappling || grappledObject || grappleTarget;
+  const bool holding = isHolding || grappledObject;
+  const bool touching = activate;
   activate = false;
   isGrabable = false;
   isHolding = false;
   heldLastFrame_ = false;
   holdEndedByWeb_ = false;
-  CancelInvoke(kStopGrappleCall);
-  if (!inProgress) return;
   grappling = false;
+  CancelInvoke(kStopGrappleCall);
+  if (!holding && !touching) return;
+  if (holding) engine::Log::Info("Flow : Throw And Grab : Hold ended with play");
   if (_annoying) SetGrab(false);
   if (Grabbable* held = grappledObject.get()) held->OnStopGrabbed.Invoke(engine::Vec3(0));
   grappleTarget.reset();

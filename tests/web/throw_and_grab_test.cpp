@@ -115,6 +115,41 @@ TEST(ThrowAndGrabTest, PressHeldOnALockedAimBecomesAHoldAndTheStruckPartFollowsT
   EXPECT_EQ(scene.hand->transform().rotation(), scene.handRest->transform().rotation());
 }
 
+// Play stops (the level ends) under a finger that holds a body part, and the finger lifts during the
+// level end: the hold ends with play, and the next level's first tap fires.
+TEST(ThrowAndGrabTest, AHoldRunningWhenPlayStopsEndsThereAndTheNextLevelsFirstTapFires) {
+  WebScene scene;
+  scene.AddGround();
+  WebEnemy e = scene.AddEnemy({0, 0, 8}, 100);
+  scene.Frames(1);
+  const Vec2 at = scene.ScreenOf(e.PartPosition(RagdollPart::Chest));
+  scene.Press(at);
+  ASSERT_TRUE(StepUntil(
+      scene, [&] { return static_cast<bool>(scene.shooter->grappledObject); }, 1));
+  auto* part = dynamic_cast<GrabbableRagdollPart*>(scene.shooter->grappledObject.get());
+  ASSERT_NE(part, nullptr);
+
+  scene.shooter->isActivated = false;  // the level end's StopPlayer
+  scene.Frames(1);
+  scene.Release(at);
+  scene.Frames(1);
+  EXPECT_FALSE(scene.shooter->isHolding);
+  EXPECT_FALSE(scene.shooter->grappling) << "no web line is left drawn";
+  EXPECT_FALSE(scene.shooter->grappledObject);
+  EXPECT_FALSE(part->isGrabbed) << "the part is let go";
+  EXPECT_TRUE(part->grabbleBody->useGravity());
+
+  // The next level in the same scene.
+  scene.shooter->init();
+  scene.shooter->StartThrowingAndGrappling(scene.pool.get(), scene.sfx.get());
+  scene.Seconds(0.5f);
+  const int before = scene.ActiveProjectiles();
+  scene.Press(at);
+  scene.Frames(1);
+  EXPECT_EQ(scene.ActiveProjectiles(), before + 1) << "the first tap fires";
+  scene.Release(at);
+}
+
 TEST(ThrowAndGrabTest, AHoldWhoseWebLandsOnAWallEndsAtThatContact) {
   WebScene scene;
   WebEnemy e = scene.AddEnemy({0, 0, 12}, 100);
