@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/game_scene_services.h"
+#include "app/level_dressing.h"
 #include "app/scenes.h"
 #include "characters/character_config.h"
 #include "characters/enemy.h"
@@ -249,7 +250,8 @@ void BuildGameScene(World& world, GameSession& session) {
   followCam.SetLookAt(&lookAhead.transform());
   GameObject& cameraManagerObject = world.CreateObject("CameraManager");
   CameraManager& cameraManager = cameraManagerObject.AddComponent<CameraManager>();
-  cameraManager.cameras.push_back({CameraState::FollowCam, Ref<VirtualCamera>(followCam)});
+  // The ending views (finish, helicopter, fight) are aimed by the level pieces that call them.
+  RegisterLevelDressing(BuildLevelCameras(world, cameraManager, followCam), Ref<GameObject>(heroObject));
 
   // Interface and sound.
   GameUi ui = BuildGameUi(world, uiConfig);

@@ -1,8 +1,11 @@
 #include "game/finish_line.h"
 
+#include <string>
+
 #include "game/chest_manager.h"
 #include "game/game_manager.h"
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/log/log.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/render/particle_system.h"
 #include "ui/sfx_controller.h"
@@ -17,10 +20,12 @@ void FinishLine::OnTriggerEnter(engine::Collider& other) {
 }
 
 void FinishLine::OnFinishLine(engine::GameObject* /*player*/, int /*step*/) {
+  engine::Log::Info("Flow : Finish Line : On Finish Line");
   // The complete panel at once, past the game manager's guard: the line itself is the level's end.
   if (_gameManager) _gameManager->LevelComplete();
   PlayWinParticles();
   if (!colliders.empty() && colliders[0]) colliders[0]->SetEnabled(false);
+  _onFinish.Invoke();
 }
 
 void FinishTower::OnStart() {
@@ -37,6 +42,7 @@ void FinishTower::OnTriggerEnter(engine::Collider& other) {
 }
 
 void FinishTower::OnFinishLine(engine::GameObject* /*player*/, int step) {
+  engine::Log::Info("Flow : Finish Tower : On Finish Line " + std::to_string(step));
   if (step == 2) {
     EnableChest();
   } else if (step == 1) {
@@ -55,15 +61,24 @@ void FinishTower::EnableChest() {
 void FinishTower::OpenChest() {
   if (finalChest) finalChest->OpenChest();
   if (_gameManager) StartRoutine(_gameManager->GameOver(true));
+  _onFinish.Invoke();
 }
 
 void FinishFight::OnTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().CompareTag(detectionTag)) return;
   // Armed once: the hero's entry starts the fight, later entries change nothing.
+  engine::Log::Info("Flow : Finish Fight : Armed");
   if (engine::Collider* own = gameObject().GetComponent<engine::Collider>()) own->SetEnabled(false);
 }
 
+bool FinishFight::IsArmed() {
+  engine::Collider* own = gameObject().GetComponent<engine::Collider>();
+  return own && !own->enabled();
+}
+
 void FinishFight::WinFight() {
+  engine::Log::Info("Flow : Finish Fight : Win Fight");
   PlayWinParticles();
   if (_gameManager) StartRoutine(_gameManager->GameOver(true));
+  _onFinish.Invoke();
 }

@@ -7,6 +7,7 @@
 
 #include "game/gradient.h"
 #include "platform/engine/core/component.h"
+#include "platform/engine/core/event.h"
 #include "platform/engine/core/object.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ class FinishLine : public engine::Component {
   std::string detectionTag = "Player";
   std::vector<engine::Ref<engine::ParticleSystem>> winParticles;
   engine::Ref<GameManager> _gameManager;
+  // Raised when the piece ends the level (the line crossed, the tower's chest opened, the fight won), so
+  // the scene can turn its cameras to the finish.
+  engine::Event<> _onFinish;
 
   void OnTriggerEnter(engine::Collider& other) override;
   virtual void OnFinishLine(engine::GameObject* player, int step);
@@ -51,4 +55,6 @@ class FinishFight : public FinishLine {
  public:
   void OnTriggerEnter(engine::Collider& other) override;
   void WinFight();
+  // The hero has entered the fight's volume.
+  bool IsArmed();
 };

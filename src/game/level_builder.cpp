@@ -167,6 +167,10 @@ void BuildLevel(const LevelData& data, engine::GameObject& root) {
     }
   }
   BuildFinish(data, root, info);
+  if (f.level) {
+    LevelBuildContext ctx{info, root};
+    f.level(ctx);
+  }
 }
 
 }  // namespace

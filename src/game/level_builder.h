@@ -47,6 +47,8 @@ struct LevelFactories {
   std::function<void(engine::GameObject& chest, ChestManager&, LevelBuildContext&)> chest;
   // Adds the finish piece's trigger volumes (one per step for a tower) and its look.
   std::function<void(engine::GameObject& finish, FinishLine&, const FinishData&, LevelBuildContext&)> finish;
+  // Runs once the whole level stands (scene wiring that spans several pieces).
+  std::function<void(LevelBuildContext&)> level;
 
   static LevelFactories& Get();
 };

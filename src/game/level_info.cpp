@@ -10,6 +10,7 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/tween/tween.h"
+#include "player/camera_manager.h"
 #include "player/focus_panel.h"
 #include "player/player_controller.h"
 #include "ui/sfx_controller.h"
@@ -131,6 +132,10 @@ void LevelInfo::OnPlayerDeath() {
 
 void LevelInfo::HeliCopterFly() {
   if (!helicopter) return;
+  engine::Log::Info("Flow : Level Info : Helicopter Fly");
+  // The lift-off is the level's last sight: the rig's second ending view watches it.
+  if (CameraManager* cameras = world().FindComponent<CameraManager>())
+    cameras->OnCameraChanged(CameraState::Ending2);
   engine::TweenLocalPositionY(helicopter->transform(), 15.0f, 3.0f).SetEase(engine::Ease::Linear);
 }
 

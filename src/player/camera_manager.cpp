@@ -48,6 +48,7 @@ void CameraManager::OnCameraChanged(CameraState camera) {
   if (engine::VirtualCamera* v = next->camObject.get()) {
     v->SetEnabled(true);
     currentCamera = *next;
+    engine::Log::Info(std::string("Flow : Camera Manager : ") + CameraStateName(camera));
   } else {
     engine::Log::Error(error);
   }
