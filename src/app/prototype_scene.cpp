@@ -22,6 +22,12 @@
 #include "platform/engine/render/mesh.h"
 #include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/render/render_settings.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_rect.h"
+#include "player/fixed_touch_field.h"
+#include "player/player_config.h"
 #include "web/grappling.h"
 #include "web/player_cam.h"
 #include "web/rotate_gun.h"
@@ -85,6 +91,10 @@ struct Reader {
 };
 
 constexpr float kBig = 1e6f;
+constexpr float kTargetSpacing = 2.5f;
+// Eye height above the player's centre.
+constexpr float kEyeOffset = 0.7f;
+constexpr float kTargetHeight = 1.6f;
 
 // ---------------------------------------------------------------------------------------------------
 // Scene pieces
@@ -129,22 +139,75 @@ class GrappleTether : public engine::Component {
   }
 };
 
-// A target lights up when something hits it.
-class PrototypeTarget : public engine::Component {
+// Keeps each view model (the gun, the arm, the attack point) at the same place on screen whatever the
+// window's shape and the field of view: a portrait phone shows a much narrower slice of the world than
+// a landscape monitor, and fixed offsets put the models off its edges.
+class ViewModelPlacer : public engine::Component {
  public:
-  Color hitColor{1.0f, 0.85f, 0.2f, 1};
-  bool wasHit = false;
+  struct Placed {
+    engine::Ref<GameObject> model;
+    // Fractions of the view's half-width and half-height (-1 .. 1), at `depth` metres ahead.
+    engine::Vec2 screen{0, 0};
+    float depth = 0.5f;
+  };
+  engine::Ref<engine::Camera> camera;
+  std::vector<Placed> models;
+
+  void Place() {
+    const engine::Camera* c = camera.get();
+    if (!c) return;
+    const float tanV = std::tan(glm::radians(c->fieldOfView) * 0.5f);
+    const float tanH = tanV * c->aspect();
+    for (const Placed& p : models)
+      if (GameObject* m = p.model.get())
+        m->transform().SetLocalPosition({p.screen.x * p.depth * tanH, p.screen.y * p.depth * tanV, p.depth});
+  }
 
  protected:
-  void OnContactEnter(const engine::Collision& collision) override {
-    if (wasHit || !collision.gameObject || collision.gameObject->name() != "ThrownBall") return;
-    wasHit = true;
-    if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) {
-      engine::PropertyBlock block;
-      block.SetColor("_Color", hitColor);
-      r->SetPropertyBlock(block);
-    }
+  void OnStart() override { Place(); }
+  void OnLateUpdate() override { Place(); }
+};
+
+// Turns the view by the finger's drag on the look pad, as the mouse does on a desktop.
+class TouchLook : public engine::Component {
+ public:
+  engine::Ref<PlayerCam> look;
+  // Degrees turned by a drag across the whole screen's width, and up its whole height.
+  float yawPerScreen = 180;
+  float pitchPerScreen = 110;
+
+ protected:
+  // The field measures the drag per physics step, so each measured step is used exactly once.
+  void OnPhysicsStep() override {
+    PlayerCam* cam = look.get();
+    if (!cam || !FixedTouchField::Pressed) return;
+    const engine::Vec2 d = FixedTouchField::NormTouchDist();
+    cam->yRotation += d.x * yawPerScreen;
+    cam->xRotation = std::clamp(cam->xRotation - d.y * pitchPerScreen, -kMaxPitch, kMaxPitch);
   }
+};
+
+// The count of throws left, and a plain word when there are none, so a click that throws nothing is
+// explained.
+class ThrowCounter : public engine::Component {
+ public:
+  engine::Ref<ThrowingTutorial> thrower;
+  engine::Ref<engine::Text> label;
+
+ protected:
+  void OnStart() override { Show(); }
+  void OnLateUpdate() override { Show(); }
+
+ private:
+  void Show() {
+    const ThrowingTutorial* t = thrower.get();
+    engine::Text* l = label.get();
+    if (!t || !l || t->totalThrows == shown_) return;
+    shown_ = t->totalThrows;
+    l->SetText(shown_ > 0 ? "THROWS LEFT: " + std::to_string(shown_) : "NO THROWS LEFT");
+    l->color = shown_ > 0 ? Color{1, 1, 1, 1} : Color{1.0f, 0.45f, 0.4f, 1};
+  }
+  int shown_ = -1;
 };
 
 struct Palette {
@@ -206,9 +269,19 @@ void SetUpLook() {
   engine::RenderSettings::ambientLight = Color{0.5f, 0.52f, 0.58f, 1};
 }
 
-// Where the player starts: near the south wall, looking north at the targets.
+// The row of targets stands across the north half of the arena.
+float TargetRowZ(const PrototypeConfig& c) {
+  return c.arenaSize * 0.5f * 0.7f;
+}
+
+// Where the player starts: facing the targets from a distance a first throw carries.
 Vec3 SpawnPoint(const PrototypeConfig& c) {
-  return {0, 1.0f, -c.arenaSize * 0.3f};
+  return {0, 1.0f, TargetRowZ(c) - c.spawnDistance};
+}
+
+// Half the width of the row of targets.
+float TargetRowHalfWidth(const PrototypeConfig& c) {
+  return static_cast<float>(std::max(c.targetCount - 1, 0)) * 0.5f * kTargetSpacing;
 }
 
 void BuildArena(engine::World& world, const PrototypeConfig& c, const Palette& p) {
@@ -226,8 +299,9 @@ void BuildArena(engine::World& world, const PrototypeConfig& c, const Palette& p
   Block(world, "Wall East", {half + 0.5f, h * 0.5f, 0}, {1, h, c.arenaSize}, p.wall);
   Block(world, "Wall West", {-half - 0.5f, h * 0.5f, 0}, {1, h, c.arenaSize}, p.wall);
 
-  // Tall pillars with a beam across: something high to hook the grappling gun onto.
-  const float pillarHeight = h * 2.5f;
+  // Pillars with a beam across: something high to hook the grappling gun onto, low enough that the
+  // rope lifts the player off the ground and swings him under the beam.
+  const float pillarHeight = c.beamHeight;
   for (int i = 0; i < 4; ++i) {
     const float x = (i % 2 == 0 ? -1.0f : 1.0f) * half * 0.55f;
     const float z = (i < 2 ? -1.0f : 1.0f) * half * 0.55f;
@@ -241,9 +315,17 @@ void BuildArena(engine::World& world, const PrototypeConfig& c, const Palette& p
     float angle = static_cast<float>(i) * 2.399963f;  // golden angle
     const float radius =
         half * (0.25f + 0.55f * static_cast<float>(i + 1) / static_cast<float>(c.boxCount + 1));
-    // Keep the spawn clear: a crate there would fill the first view.
+    // Keep the spawn and the line of fire to the targets clear: a crate there would fill the first
+    // view or catch the first throw.
     const Vec3 spawn = SpawnPoint(c);
-    if (std::hypot(std::cos(angle) * radius - spawn.x, std::sin(angle) * radius - spawn.z) < 4) angle += 1.2f;
+    const float laneHalf = TargetRowHalfWidth(c) + 1.5f;
+    for (int tries = 0; tries < 8; ++tries) {
+      const float x = std::cos(angle) * radius, z = std::sin(angle) * radius;
+      const bool nearSpawn = std::hypot(x - spawn.x, z - spawn.z) < 4;
+      const bool inLane = std::abs(x) < laneHalf && z > spawn.z - 1 && z < TargetRowZ(c) + 1.5f;
+      if (!nearSpawn && !inLane) break;
+      angle += 0.7f;
+    }
     const float size = 0.8f + 0.15f * static_cast<float>(i % 3);
     GameObject& crate =
         Block(world, "Crate", {std::cos(angle) * radius, size * 0.5f, std::sin(angle) * radius}, Vec3(size),
@@ -256,10 +338,10 @@ void BuildArena(engine::World& world, const PrototypeConfig& c, const Palette& p
 
   // Targets on posts in a row ahead of the player.
   for (int i = 0; i < c.targetCount; ++i) {
-    const float x = (static_cast<float>(i) - static_cast<float>(c.targetCount - 1) * 0.5f) * 2.5f;
-    const float z = half * 0.7f;
+    const float x = (static_cast<float>(i) - static_cast<float>(c.targetCount - 1) * 0.5f) * kTargetSpacing;
+    const float z = TargetRowZ(c);
     Block(world, "Target Post", {x, 0.6f, z}, {0.3f, 1.2f, 0.3f}, p.post);
-    GameObject& target = Block(world, "Target", {x, 1.6f, z}, {0.9f, 0.8f, 0.25f}, p.target);
+    GameObject& target = Block(world, "Target", {x, kTargetHeight, z}, {0.9f, 0.8f, 0.25f}, p.target);
     target.SetTag("Target");
     engine::RigidbodyDef def;
     def.mass = 1;
@@ -300,7 +382,111 @@ std::shared_ptr<const engine::AnimatorController> ArmController() {
   return c;
 }
 
+GameObject& UiNode(engine::World& world, const char* name, engine::Transform& parent,
+                   const engine::UiRectDef& def) {
+  GameObject& o = world.CreateObject(name, &parent);
+  o.AddComponent<engine::UiRect>(def);
+  return o;
+}
+
+engine::Text& UiLabel(engine::World& world, const char* name, engine::Transform& parent,
+                      const engine::UiRectDef& def, const std::string& text, float size) {
+  GameObject& o = UiNode(world, name, parent, def);
+  auto& label = o.AddComponent<engine::Text>(text);
+  label.fontSize = size;
+  label.bold = true;
+  label.raycastTarget = false;
+  return label;
+}
+
+engine::Image& UiBox(engine::World& world, const char* name, engine::Transform& parent,
+                     const engine::UiRectDef& def, Color color) {
+  GameObject& o = UiNode(world, name, parent, def);
+  auto& image = o.AddComponent<engine::Image>();
+  image.color = color;
+  image.raycastTarget = false;
+  return image;
+}
+
+// The overlay: a crosshair where throws and the hook aim, what the buttons do, the throws left, and
+// a pad along the bottom that looks around when a finger drags on it.
+void BuildOverlay(engine::World& world, const PrototypeConfig& c, PlayerCam& look,
+                  ThrowingTutorial& thrower) {
+  GameObject& root = world.CreateObject("Overlay");
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  canvas.referenceResolution = {1080, 1920};
+  canvas.matchWidthOrHeight = 0.5f;
+  engine::Transform& r = root.transform();
+
+  // The crosshair: four ticks round a dot, white on a dark rim so it reads on sky and on walls.
+  GameObject& cross = UiNode(world, "Crosshair", r, {.sizeDelta = {120, 120}});
+  const Color rim{0.05f, 0.06f, 0.1f, 0.65f}, white{1, 1, 1, 0.95f};
+  const float gap = 16, length = 28, thick = 6, border = 3;
+  for (Color col : {rim, white}) {
+    const float grow = col.a == rim.a ? border : 0;
+    const engine::Vec2 bar{length + 2 * grow, thick + 2 * grow};
+    const float at = gap + length * 0.5f;
+    UiBox(world, "Tick", cross.transform(), {.anchoredPosition = {at, 0}, .sizeDelta = bar}, col);
+    UiBox(world, "Tick", cross.transform(), {.anchoredPosition = {-at, 0}, .sizeDelta = bar}, col);
+    UiBox(world, "Tick", cross.transform(), {.anchoredPosition = {0, at}, .sizeDelta = {bar.y, bar.x}}, col);
+    UiBox(world, "Tick", cross.transform(), {.anchoredPosition = {0, -at}, .sizeDelta = {bar.y, bar.x}}, col);
+    UiBox(world, "Dot", cross.transform(), {.sizeDelta = {thick + 2 * grow, thick + 2 * grow}}, col);
+  }
+
+  // What the buttons do, along the top.
+  const engine::UiRectDef top{.anchorMin = {0.5f, 1},
+                              .anchorMax = {0.5f, 1},
+                              .pivot = {0.5f, 1},
+                              .anchoredPosition = {0, -60},
+                              .sizeDelta = {1000, 250}};
+  GameObject& help = UiNode(world, "Controls", r, top);
+  UiBox(world, "Backdrop", help.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+        {0.05f, 0.06f, 0.12f, 0.55f});
+  UiLabel(world, "Hint", help.transform(),
+          {.anchorMin = {0, 0.28f}, .anchorMax = {1, 1}, .sizeDelta = {-40, 0}},
+          "LEFT BUTTON: THROW\nRIGHT BUTTON (HOLD): GRAPPLE AND SWING\nMOUSE OR DRAG BELOW: LOOK", 36);
+  engine::Text& count = UiLabel(world, "ThrowsLeft", help.transform(),
+                                {.anchorMin = {0, 0}, .anchorMax = {1, 0.3f}, .sizeDelta = {-40, 0}}, "", 44);
+  auto& counter = root.AddComponent<ThrowCounter>();
+  counter.thrower = &thrower;
+  counter.label = &count;
+
+  // The look pad: the lower part of the screen, where the view models are. A finger dragged on it
+  // turns the view (and throws nothing); its hint shows while no finger is on it.
+  const engine::UiRectDef band{
+      .anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .sizeDelta = {0, 460}};
+  GameObject& pad = UiNode(world, "LookPad", r, band);
+  auto& padImage = pad.AddComponent<engine::Image>();
+  padImage.color = {1, 1, 1, 0.05f};
+  engine::Text& padHint = UiLabel(world, "LookPadHint", pad.transform(),
+                                  {.anchorMin = {0, 0},
+                                   .anchorMax = {1, 0},
+                                   .pivot = {0.5f, 0},
+                                   .anchoredPosition = {0, 40},
+                                   .sizeDelta = {0, 70}},
+                                  "DRAG HERE TO LOOK", 34);
+  padHint.color = {1, 1, 1, 0.7f};
+  auto& field = pad.AddComponent<FixedTouchField>();
+  field.Help = &padHint.gameObject();
+  ApplyPlayerConfig(PlayerConfig::Load(), field);
+  thrower.lookPad = &field;
+  auto& touchLook = pad.AddComponent<TouchLook>();
+  touchLook.look = &look;
+  touchLook.yawPerScreen = c.touchYawPerScreen;
+  touchLook.pitchPerScreen = c.touchPitchPerScreen;
+}
+
 }  // namespace
+
+void PrototypeTarget::OnContactEnter(const engine::Collision& collision) {
+  if (wasHit || !collision.gameObject || collision.gameObject->name() != "ThrownBall") return;
+  wasHit = true;
+  if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) {
+    engine::PropertyBlock block;
+    block.SetColor("_Color", hitColor);
+    r->SetPropertyBlock(block);
+  }
+}
 
 PrototypeConfig PrototypeConfig::FromText(const std::string& file, const std::string& text) {
   PrototypeConfig c;
@@ -338,6 +524,13 @@ PrototypeConfig PrototypeConfig::FromText(const std::string& file, const std::st
     r.Number("spring", 0, kBig, c.grappleSpring);
     r.Number("damper", 0, kBig, c.grappleDamper);
     r.Number("rotationSpeed", 0, 1000, c.gunRotationSpeed);
+    r.Number("maxRopeFactor", 0.05f, 1, c.maxRopeFactor);
+    r.Number("minRopeFactor", 0, 1, c.minRopeFactor);
+  }
+  if (const json* s = Section(doc, file, "touchLook")) {
+    const Reader r{*s, file, "touchLook."};
+    r.Number("yawPerScreen", 0, 3600, c.touchYawPerScreen);
+    r.Number("pitchPerScreen", 0, 3600, c.touchPitchPerScreen);
   }
   if (const json* s = Section(doc, file, "player")) {
     const Reader r{*s, file, "player."};
@@ -349,6 +542,16 @@ PrototypeConfig PrototypeConfig::FromText(const std::string& file, const std::st
     r.Number("wallHeight", 0.5f, 100, c.wallHeight);
     r.Whole("boxCount", 0, 200, c.boxCount);
     r.Whole("targetCount", 0, 50, c.targetCount);
+    r.Number("spawnDistance", 2, 200, c.spawnDistance);
+    r.Number("beamHeight", 2, 100, c.beamHeight);
+  }
+  if (c.minRopeFactor > c.maxRopeFactor) {
+    Bad(file, "grapplingGun.minRopeFactor", "must not be above grapplingGun.maxRopeFactor");
+    c.minRopeFactor = c.maxRopeFactor;
+  }
+  if (c.spawnDistance > c.arenaSize * 0.5f * 0.7f + c.arenaSize * 0.5f - 1) {
+    Bad(file, "arena.spawnDistance", "puts the player outside the arena");
+    c.spawnDistance = std::min(PrototypeConfig{}.spawnDistance, c.arenaSize * 0.5f);
   }
   if (c.maxFov < c.minFov) {
     Bad(file, "look.maxFov", "must not be below look.minFov");
@@ -389,6 +592,7 @@ void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   GameObject& holder = world.CreateObject("CameraHolder");
   auto& mount = holder.AddComponent<CameraMount>();
   mount.target = &player;
+  mount.offset = {0, kEyeOffset, 0};
   holder.transform().SetPosition(player.transform().position() + mount.offset);
 
   GameObject& camObject = world.CreateObject("Main Camera", &holder.transform());
@@ -412,10 +616,19 @@ void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   look.minFov = c.minFov;
   look.maxFov = c.maxFov;
   look.fovFollowRate = c.fovFollowRate;
+  // Start looking at the middle target, so the crosshair is on it before the first move. The player
+  // settles on the ground with his centre at half his height.
+  {
+    const Vec3 eye = SpawnPoint(c) * Vec3(1, 0, 1) + Vec3(0, 0.9f + kEyeOffset, 0);
+    const Vec3 to = Vec3(0, kTargetHeight, TargetRowZ(c)) - eye;
+    look.yRotation = glm::degrees(std::atan2(to.x, to.z));
+    look.xRotation = glm::degrees(std::atan2(-to.y, std::hypot(to.x, to.z)));
+    holder.transform().SetRotation(engine::Euler(look.xRotation, look.yRotation, 0));
+    player.transform().SetRotation(engine::Euler(0, look.yRotation, 0));
+  }
 
   // The right arm that the thrower animates.
   GameObject& hands = world.CreateObject("Hands", &camObject.transform());
-  hands.transform().SetLocalPosition({0.3f, -0.35f, 0.35f});
   GameObject& arm = world.CreateObject("RightArm", &hands.transform());
   GameObject& forearm = world.CreateObject("RightForearm", &arm.transform());
   forearm.transform().SetLocalPosition({0, 0, 0.2f});
@@ -424,11 +637,9 @@ void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   auto& animator = hands.AddComponent<engine::Animator>(ArmController());
 
   GameObject& attack = world.CreateObject("AttackPoint", &camObject.transform());
-  attack.transform().SetLocalPosition({0.3f, -0.25f, 0.75f});
 
   // The grappling gun in the left hand.
   GameObject& gun = world.CreateObject("GrapplingGun", &camObject.transform());
-  gun.transform().SetLocalPosition({-0.3f, -0.28f, 0.5f});
   GameObject& barrel = world.CreateObject("Barrel", &gun.transform());
   barrel.transform().SetLocalScale({0.08f, 0.1f, 0.35f});
   barrel.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Box, p.gun);
@@ -446,9 +657,18 @@ void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   grapplingGun.maxDistance = c.grappleDistance;
   grapplingGun.spring = c.grappleSpring;
   grapplingGun.damper = c.grappleDamper;
+  grapplingGun.maxRopeFactor = c.maxRopeFactor;
+  grapplingGun.minRopeFactor = c.minRopeFactor;
   auto& rotateGun = gun.AddComponent<RotateGun>();
   rotateGun.grappling = &grapplingGun;
   rotateGun.rotationSpeed = c.gunRotationSpeed;
+
+  // Gun low on the left, arm low on the right, inside the view at any window shape.
+  auto& placer = camObject.AddComponent<ViewModelPlacer>();
+  placer.camera = &camera;
+  placer.models = {
+      {&gun, {-0.5f, -0.6f}, 0.7f}, {&hands, {0.45f, -0.8f}, 0.6f}, {&attack, {0.4f, -0.45f}, 0.8f}};
+  placer.Place();
 
   // The thrower and its grapple tracking share the player object.
   auto& grappling = player.AddComponent<Grappling>();
@@ -472,4 +692,6 @@ void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   tether.grappling = &grappling;
   tether.from = &attack;
   tether.line = &tetherLine;
+
+  BuildOverlay(world, c, look, thrower);
 }

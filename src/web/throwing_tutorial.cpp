@@ -8,6 +8,7 @@
 #include "platform/engine/physics/physics_world.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
+#include "player/fixed_touch_field.h"
 #include "web/grappling.h"
 #include "web/hero_animator.h"
 
@@ -20,7 +21,15 @@ void ThrowingTutorial::OnStart() {
 }
 
 void ThrowingTutorial::OnUpdate() {
-  if (engine::Input::GetMouseButtonDown(throwKey) && readyToThrow && totalThrows > 0) Throw(PressedPoint());
+  if (engine::Input::GetMouseButtonDown(throwKey) && readyToThrow && totalThrows > 0 && !PressIsOnLookPad())
+    Throw(PressedPoint());
+}
+
+bool ThrowingTutorial::PressIsOnLookPad() const {
+  const FixedTouchField* pad = lookPad.get();
+  if (!pad || !pad->isActiveAndEnabled() || !FixedTouchField::Pressed) return false;
+  return engine::Input::touchCount() > 0 ||
+         engine::Input::cursorLockState() != engine::CursorLockMode::Locked;
 }
 
 engine::Vec2 ThrowingTutorial::PressedPoint() {

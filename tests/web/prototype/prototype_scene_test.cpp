@@ -107,6 +107,8 @@ TEST(PrototypeConfigTest, BadValuesAreNamedAndKeepTheirDefaults) {
       {R"({"look": {"useFluentFov": 1}})", "look.useFluentFov"},
       {R"({"look": {"minFov": 80, "maxFov": 60}})", "look.maxFov"},
       {R"({"arena": []})", "arena"},
+      {R"({"grapplingGun": {"minRopeFactor": 0.9, "maxRopeFactor": 0.5}})", "grapplingGun.minRopeFactor"},
+      {R"({"arena": {"spawnDistance": 150}})", "arena.spawnDistance"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
