@@ -63,6 +63,19 @@ AdOverlayView& AdOverlayView::Create(World& world, std::shared_ptr<sdk::AdOverla
     button.onClick.Add([&view, index] {
       if (view.overlay && view.banners_[index].id) view.overlay->ClickBanner(view.banners_[index].id);
     });
+    // A real collapsible banner carries a chevron tab on its expanded part: one tap folds it back to the
+    // plain strip, so the game under it is reachable again at once.
+    GameObject& tab = Rect(world, "Collapse", b.transform(),
+                           {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 0},
+                            .anchoredPosition = {-24, 0}, .sizeDelta = {150, 92}});
+    tab.AddComponent<Image>().color = Color{0.12f, 0.12f, 0.14f, 0.97f};
+    Label(world, tab.transform(), "v", 64, Color::White());
+    tab.AddComponent<Button>().onClick.Add([&view] {
+      if (view.overlay) view.overlay->PressClose();
+    });
+    tab.SetActive(false);
+    slot.collapse = Ref<GameObject>(tab);
+    slot.collapseRect = Ref<UiRect>(tab.GetComponent<UiRect>());
     b.SetActive(false);
     view.banners_.push_back(slot);
   }
@@ -94,6 +107,12 @@ AdOverlayView& AdOverlayView::Create(World& world, std::shared_ptr<sdk::AdOverla
   return view;
 }
 
+engine::Button* AdOverlayView::collapseButton() const {
+  for (const Slot& slot : banners_)
+    if (slot.id && slot.collapse && slot.collapse->activeInHierarchy()) return slot.collapse->GetComponent<Button>();
+  return nullptr;
+}
+
 void AdOverlayView::OnLateUpdate() {
   if (!overlay) return;
   const float scale = static_cast<float>(Screen::width()) / kReferenceWidth;
@@ -110,6 +129,11 @@ void AdOverlayView::OnLateUpdate() {
     slot.rect->sizeDelta = {r.width, r.height};
     slot.label->SetText(b.Label());
     slot.object->SetActive(true);
+    // The tab stands on the edge that faces the game: above a bottom banner, below a top one.
+    const bool top = b.anchorY > 0;
+    slot.collapseRect->anchorMin = slot.collapseRect->anchorMax = {1, top ? 0.0f : 1.0f};
+    slot.collapseRect->pivot = {1, top ? 1.0f : 0.0f};
+    slot.collapse->SetActive(b.expanded);
   }
   for (std::size_t i = used; i < banners_.size(); ++i) {
     banners_[i].id = 0;

@@ -29,6 +29,8 @@ class AdOverlayView : public engine::Component {
   static AdOverlayView& Create(engine::World& world, std::shared_ptr<sdk::AdOverlay> overlay);
   // The full-screen placeholder's close button (inactive while no placeholder is up).
   engine::Button* closeButton() const { return closeButton_.get(); }
+  // The collapse tab of the banner slot now showing an expanded collapsible banner, or null.
+  engine::Button* collapseButton() const;
 
  protected:
   void OnLateUpdate() override;
@@ -38,6 +40,9 @@ class AdOverlayView : public engine::Component {
     engine::Ref<engine::GameObject> object;
     engine::Ref<engine::UiRect> rect;
     engine::Ref<engine::Text> label;
+    // The tab on the expanded part of a collapsible banner that folds it.
+    engine::Ref<engine::GameObject> collapse;
+    engine::Ref<engine::UiRect> collapseRect;
     std::uint64_t id = 0;
   };
   std::vector<Slot> banners_;

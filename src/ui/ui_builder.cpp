@@ -293,7 +293,8 @@ void BuildMainMenu(Builder& b, GameObject& panel, GameUi& ui) {
   b.ShadowLabel(p, "Title", c.title, c.titleFontSize * 1.15f, c.text, At({0.5f, 1}, {0, -380}, {1040, 180}));
   b.Label(p, "Tagline", "Swing. Grab. Fling!", c.labelFontSize, c.coin, At({0.5f, 1}, {0, -500}, {900, 80}));
 
-  engine::Button& play = b.Btn(p, "PlayButton", At({0.5f, 0}, {0, 600}, {660, 210}), c.play, "PLAY",
+  // PLAY and SKINS stand clear of the bottom banner, even of a collapsible one while it is expanded.
+  engine::Button& play = b.Btn(p, "PlayButton", At({0.5f, 0}, {0, 660}, {660, 210}), c.play, "PLAY",
                                Icon::Play, c.buttonFontSize * 1.3f);
   play.gameObject().AddComponent<Pulse>();
   b.OnClick(play, [] {
@@ -302,7 +303,7 @@ void BuildMainMenu(Builder& b, GameObject& panel, GameUi& ui) {
   ui.startButton = &play.gameObject();
 
   engine::Button& shop =
-      b.Btn(p, "ShopButton", At({0.5f, 0}, {0, 360}, {460, 160}), c.action, "SKINS", Icon::Bag);
+      b.Btn(p, "ShopButton", At({0.5f, 0}, {0, 430}, {460, 160}), c.action, "SKINS", Icon::Bag);
   b.OnClick(shop, [] {
     if (GameManager* gm = Live()) gm->OpenShop();
   });

@@ -152,7 +152,7 @@ TEST_F(GameUiTest, EveryPanelDrawsAFilledBrightScreen) {
   Build();
   const PreviewImage menu = Picture("main_menu");
   EXPECT_GT(menu.Covered(), 0.25f);
-  // The play button is green where the layout puts it (bottom centre, 600 units up).
+  // The play button is green where the layout puts it (bottom centre, 660 units up).
   auto* play = ui.startButton->GetComponent<engine::UiRect>();
   const engine::Vec2 centre = play->screenRect().center();
   EXPECT_LT(Distance(menu.At(static_cast<int>(centre.x) - 150, static_cast<int>(centre.y)), config.play),

@@ -16,6 +16,8 @@ const char* ToString(PlaceholderFormat f) {
       return "Rewarded";
     case PlaceholderFormat::AppOpen:
       return "App Open";
+    case PlaceholderFormat::ConsentForm:
+      return "Consent Form";
   }
   return "Ad";
 }
@@ -30,8 +32,10 @@ std::string BannerPlaceholder::Label() const {
 std::string FullScreenPlaceholder::Label() const {
   // Say what the placeholder does: one that closes by itself (the simulators' default) can still be
   // closed early with its X.
-  return network + " " + ToString(format) + " ad - " +
-         (autoClose ? "closes by itself, or tap X to close now" : "tap X to close");
+  const std::string closing = autoClose ? "closes by itself, or tap X to close now" : "tap X to close";
+  if (format == PlaceholderFormat::ConsentForm)
+    return network + " " + ToString(format) + "\nYour privacy choices - " + closing;
+  return network + " " + ToString(format) + " ad - " + closing;
 }
 
 std::uint64_t AdOverlay::AddBanner(BannerPlaceholder placeholder, std::function<void()> clicked) {
@@ -161,7 +165,9 @@ PixelRect AdOverlay::Place(const BannerPlaceholder& p, float screenWidth, float 
                            float pixelsPerDp) {
   PixelRect r;
   r.width = p.widthDp <= 0 ? screenWidth : std::min(screenWidth, p.widthDp * pixelsPerDp);
-  r.height = std::min(screenHeight, p.heightDp * pixelsPerDp * (p.expanded ? 5.0f : 1.0f));
+  // Expanded, a collapsible banner doubles its height: over the lower edge of the game, short of
+  // the buttons a menu keeps above a banner's strip.
+  r.height = std::min(screenHeight, p.heightDp * pixelsPerDp * (p.expanded ? kExpandedScale : 1.0f));
   r.x = p.anchorX < 0 ? 0 : p.anchorX > 0 ? screenWidth - r.width : (screenWidth - r.width) * 0.5f;
   r.y = p.anchorY < 0 ? 0 : p.anchorY > 0 ? screenHeight - r.height : (screenHeight - r.height) * 0.5f;
   return r;

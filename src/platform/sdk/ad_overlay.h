@@ -15,7 +15,7 @@
 
 namespace sdk {
 
-enum class PlaceholderFormat { Banner, MRec, Interstitial, Rewarded, AppOpen };
+enum class PlaceholderFormat { Banner, MRec, Interstitial, Rewarded, AppOpen, ConsentForm };
 const char* ToString(PlaceholderFormat f);
 
 struct BannerPlaceholder {
@@ -71,6 +71,8 @@ class AdOverlay {
   bool ClickBanner(std::uint64_t id);
   // Advances the overlay's clock (seconds, any origin; real time).
   void Tick(double now);
+  // How much taller a collapsible banner is while its expanded part shows.
+  static constexpr float kExpandedScale = 2.0f;
   // Where a placeholder sits on a screen of the given pixel size.
   static PixelRect Place(const BannerPlaceholder& p, float screenWidth, float screenHeight,
                          float pixelsPerDp);

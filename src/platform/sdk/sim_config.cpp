@@ -192,6 +192,7 @@ const std::vector<KeyEntry>& Table() {
                                                                   {"gdpr", ConsentGeography::Gdpr},
                                                                   {"other", ConsentGeography::Other}})},
         {"consent.formError", TextKey(&SimConfig::consentFormError, 200)},
+        {"consent.formSeconds", DoubleKey(&SimConfig::consentFormSeconds, 0, 3600)},
         {"direct.initMs", IntKey(&SimConfig::directInitMs, 0, 60000)},
         {"direct.collapsible", BoolKey(&SimConfig::collapsible)},
         {"direct.bannerRefreshSeconds", IntKey(&SimConfig::directBannerRefreshSeconds, 0, 3600)},

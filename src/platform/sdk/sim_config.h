@@ -49,6 +49,8 @@ struct SimConfig {
                                                 PurposeAnswer::Yes, PurposeAnswer::Yes, PurposeAnswer::Yes,
                                                 PurposeAnswer::Yes, PurposeAnswer::Yes};
   std::string consentFormError;  // non-empty: reopening the consent form fails with this message
+  // > 0: the reopened consent form is on screen this long (or until closed) before it answers.
+  double consentFormSeconds = 0;
 
   // Direct network.
   int directInitMs = 300;

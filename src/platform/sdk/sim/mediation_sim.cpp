@@ -148,15 +148,30 @@ std::optional<bool> MediationSim::GetTcfPurposeConsent(int purpose) const {
 
 void MediationSim::ShowCmpForExistingUser(std::function<void(const std::optional<CmpError>&)> done) {
   Journal("show_consent_form");
-  worker_.Post(
-      [this, done = std::move(done)] {
-        const std::string error = env_.control->Read([](const SimConfig& c) { return c.consentFormError; });
-        std::optional<CmpError> result;
-        if (!error.empty()) result = CmpError{1, error, "consent platform: " + error};
-        Journal("consent_form_closed", {{"error", error}});
-        if (done) done(result);
-      },
-      env_.Latency());
+  auto answer = std::make_shared<std::function<void()>>([this, done = std::move(done)] {
+    const std::string error = env_.control->Read([](const SimConfig& c) { return c.consentFormError; });
+    std::optional<CmpError> result;
+    if (!error.empty()) result = CmpError{1, error, "consent platform: " + error};
+    Journal("consent_form_closed", {{"error", error}});
+    if (done) done(result);
+  });
+  auto [seconds, autoClose, error] = env_.control->Read([](const SimConfig& c) {
+    return std::tuple{c.consentFormSeconds, c.autoClose, c.consentFormError};
+  });
+  // A form that can be shown stays on screen until the player closes it; the answer follows.
+  if (seconds > 0 && error.empty()) {
+    FullScreenPlaceholder p;
+    p.network = "Mediation";
+    p.format = PlaceholderFormat::ConsentForm;
+    p.duration = seconds;
+    p.autoClose = autoClose;
+    std::weak_ptr<MediationSim> self = weak_from_this();
+    if (env_.overlay->ShowFullScreen(p, [self, answer](double) {
+          if (auto sim = self.lock()) sim->worker_.Post([answer] { (*answer)(); }, sim->env_.Latency());
+        }))
+      return;
+  }
+  worker_.Post([answer] { (*answer)(); }, env_.Latency());
 }
 
 bool MediationSim::IsTablet() const {
