@@ -18,6 +18,11 @@ void AddGameSceneServices(engine::World& world, const GameUi& ui) {
 
   world.CreateObject("AvoidAppOpen").AddComponent<AvoidAppOpen>();
 
+  // Developers' aids, reached once logs are switched on (the first start's hidden switch): the ad test
+  // screen, and the older star pop-up it can open. The scene's pop-up replaces the one carried over.
+  services_panels::BuildAdTestScreen(world.CreateObject("AdTestScreen"));
+  services_panels::BuildFakeRatingPopup(world.CreateObject("FakeRating"));
+
   if (ui.settingsPanel) {
     // Between the settings card and the back button; it shows itself only in the consent area.
     ConsentSettings& consent =

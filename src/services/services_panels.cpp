@@ -14,7 +14,12 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_rect.h"
+#include "ads/ad_constants.h"
+#include "ads/rewarded_ad_adapter.h"
+#include "ads/test_ads.h"
 #include "services/age_rating_popup.h"
+#include "services/fake_rating.h"
+#include "services/privacy_policy_btn.h"
 #include "services/consent_settings.h"
 #include "services/fake_review_panel.h"
 #include "services/multiple_options.h"
@@ -266,6 +271,10 @@ void BuildSplash(GameObject& root, SplashPopup& splash, const ServicesFlowConfig
   b.Img(frame, ui_art::RoundedRect(820, 64, 32), {0, 0, 0, 0.45f});
   GameObject& barObject = b.Node(frame.transform(), "Bar", Fill(8));
   Image& bar = b.Img(barObject, ui_art::RoundedRect(804, 48, 24), kGold);
+  // Every launch passes this screen: the privacy policy stays one tap away for a returning player too.
+  engine::Button& policyLink =
+      b.Link(loading.transform(), "PrivacyPolicyLink", At({0.5f, 0}, {0, 150}, {560, 60}), config.policyLink);
+  Bind(policyLink, policyLink.gameObject().AddComponent<PrivacyPolicyBtn>(), &PrivacyPolicyBtn::VisitWebsite);
   bar.fillMethod = engine::FillMethod::Horizontal;
   bar.fillOrigin = engine::FillOrigin::Left;
   bar.SetFillAmount(0);
@@ -373,6 +382,112 @@ ConsentSettings& BuildPrivacySettingsButton(Transform& parent, const ServicesFlo
   Bind(button, settings, &ConsentSettings::OpenSettings);
   settings.SettingsBtn = &button.gameObject();
   return settings;
+}
+
+TestAds& BuildAdTestScreen(GameObject& root) {
+  Builder b(root.world());
+  b.Canvas(root, kTestScreenSortOrder);
+  TestAds& test = root.AddComponent<TestAds>();
+  Transform& r = root.transform();
+
+  // The corner button first, so that the open panel covers it.
+  engine::Button& open = b.Btn(r, "AdsTestButton", At({1, 1}, {-110, -250}, {170, 100}), kMuted, "ADS");
+  open.gameObject().SetActive(AdConstants::UseLogs());
+
+  GameObject& panel = b.Node(r, "TestPanel", Fill());
+  b.Dimmer(panel.transform());
+  GameObject& card = b.Card(panel.transform(), "Card", {980, 1560}, {0, 120});
+  Transform& c = card.transform();
+  b.Label(c, "Title", "Ad test screen", 60, kInk, At({0.5f, 1}, {0, -80}, {900, 90}));
+  Text& counter = b.Label(c, "RewardCounter", "Reward Count : 0", 38, kMuted, At({0.5f, 1}, {0, -160}, {900, 60}));
+  Text& adapterCounter =
+      b.Label(c, "AdapterCounter", "Adapter rewards : 0", 38, kMuted, At({0.5f, 1}, {0, -220}, {900, 60}));
+  engine::Ref<Text> counterRef(&counter);
+  test.onRewardCounterChanged = [counterRef](const std::string& text) {
+    if (counterRef) counterRef->SetText(text);
+  };
+
+  struct Entry {
+    const char* label;
+    void (TestAds::*op)();
+  };
+  static const Entry kEntries[] = {
+      {"Interstitial", &TestAds::ShowInterstitial}, {"Rewarded", &TestAds::ShowRewarded},
+      {"App Open", &TestAds::ShowAppOpen},          {"Banner Show", &TestAds::BannerShow},
+      {"Banner Hide", &TestAds::BannerHide},        {"Banner Destroy", &TestAds::BannerDestroy},
+      {"MREC Show", &TestAds::MrecShow},            {"MREC Hide", &TestAds::MrecHide},
+      {"MREC Destroy", &TestAds::MrecDestroy},      {"Privacy Policy", &TestAds::ShowPrivacyPolicy},
+      {"Reload Scene", &TestAds::ReloadScene},      {"Review Panel", &TestAds::ShowReviewPanel},
+  };
+  auto slot = [](int i) {
+    return At({0.5f, 1}, {i % 2 == 0 ? -230.0f : 230.0f, -330.0f - 150.0f * static_cast<float>(i / 2)},
+              {440, 120});
+  };
+  int i = 0;
+  for (const Entry& e : kEntries) {
+    engine::Button& button = b.Btn(c, e.label, slot(i++), kLink, e.label);
+    Bind(button, test, e.op);
+  }
+
+  // A rewarded ad wired the way designers put one behind any button.
+  engine::Button& adapterButton = b.Btn(c, "RewardedAdapter", slot(i++), kGo, "Adapter Reward");
+  RewardedAdAdapter& adapter = adapterButton.gameObject().AddComponent<RewardedAdAdapter>();
+  adapter.PlacementName = "TestAds_Adapter";
+  auto rewards = std::make_shared<int>(0);
+  engine::Ref<Text> adapterRef(&adapterCounter);
+  adapter.OnRewardComplete.Add([rewards, adapterRef] {
+    ++*rewards;
+    if (adapterRef) adapterRef->SetText("Adapter rewards : " + std::to_string(*rewards));
+  });
+  Bind(adapterButton, adapter, &RewardedAdAdapter::CallRewardedAd);
+
+  engine::Button& oldRating = b.Btn(c, "OldRating", slot(i++), kGold, "Old Rating");
+  oldRating.onClick.Add([] {
+    if (FakeRating::instance) FakeRating::instance->ShowFakeRatingPanel();
+  });
+
+  engine::Ref<GameObject> panelRef(&panel);
+  engine::Button& close = b.Btn(c, "CloseButton", At({0.5f, 0}, {0, 110}, {520, 130}), kAccent, "Close");
+  close.onClick.Add([panelRef] {
+    if (panelRef) panelRef->SetActive(false);
+  });
+  panel.SetActive(false);
+
+  open.onClick.Add([panelRef] {
+    if (panelRef) panelRef->SetActive(true);
+  });
+  return test;
+}
+
+FakeRating& BuildFakeRatingPopup(GameObject& root) {
+  Builder b(root.world());
+  b.Canvas(root, kRatingSortOrder);
+  FakeRating& rating = root.AddComponent<FakeRating>();
+  GameObject& popup = b.Node(root.transform(), "Popup", Fill());
+  b.Dimmer(popup.transform());
+  GameObject& card = b.Card(popup.transform(), "Card", {900, 760});
+  Transform& c = card.transform();
+  b.Label(c, "Title", "Rate us!", 64, kInk, At({0.5f, 1}, {0, -130}, {760, 100}));
+  constexpr float kStar = 130;
+  engine::Ref<FakeRating> ref(&rating);
+  for (int i = 0; i < 5; ++i) {
+    const float x = (static_cast<float>(i) - 2) * (kStar + 16);
+    GameObject& slot = b.Node(c, "Star" + std::to_string(i + 1), At({0.5f, 0.5f}, {x, 10}, {kStar, kStar}));
+    b.Img(slot, ui_art::IconSprite(Icon::Star, Px(kStar)), kTrack, true);
+    const int count = i + 1;
+    slot.AddComponent<engine::Button>().onClick.Add([ref, count] {
+      if (ref) ref->Rate(count);
+    });
+    GameObject& lit =
+        b.Picture(slot.transform(), "Lit", Fill(), ui_art::IconSprite(Icon::Star, Px(kStar)), kGold);
+    lit.SetActive(false);
+    rating.stars.emplace_back(&lit);
+  }
+  engine::Button& submit = b.Btn(c, "Submit", At({0.5f, 0}, {0, 130}, {560, 140}), kGo, "Submit");
+  rating.Submit = &submit;
+  rating.Popup = &popup;
+  popup.SetActive(false);
+  return rating;
 }
 
 }  // namespace services_panels

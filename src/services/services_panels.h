@@ -12,6 +12,8 @@ class Transform;
 class SplashPopup;
 class AgeRatingPopup;
 class ConsentSettings;
+class TestAds;
+class FakeRating;
 
 namespace services_panels {
 
@@ -19,6 +21,7 @@ namespace services_panels {
 constexpr int kSplashSortOrder = 0;
 constexpr int kRatingSortOrder = 50;
 constexpr int kNoInternetSortOrder = 100;
+constexpr int kTestScreenSortOrder = 60;
 
 // Under `root` (which carries the SplashPopup): canvas, background, title, the policy panel with the
 // age gate, and the loading panel. Fills the splash's and the age gate's fields.
@@ -29,5 +32,12 @@ void BuildNoInternetPanel(engine::GameObject& root, const ServicesFlowConfig& co
 void BuildReviewPanel(engine::GameObject& root, const ServicesFlowConfig& config);
 // A privacy-settings button under a settings panel; its object carries the ConsentSettings.
 ConsentSettings& BuildPrivacySettingsButton(engine::Transform& parent, const ServicesFlowConfig& config);
+
+// The developers' ad test screen on its own canvas under `root`: an "ADS" corner button that opens a
+// panel of buttons, one per TestAds operation, plus a rewarded ad through a RewardedAdAdapter and the
+// older star pop-up. `root` gets the TestAds. The corner button shows only while logs are switched on.
+TestAds& BuildAdTestScreen(engine::GameObject& root);
+// The older star pop-up (FakeRating) on its own canvas under `root`, hidden until asked for.
+FakeRating& BuildFakeRatingPopup(engine::GameObject& root);
 
 }  // namespace services_panels

@@ -2,6 +2,7 @@
 
 #include "ads/ads_links.h"
 #include "ads/ads_manager.h"
+#include "ads/avoid_app_open.h"
 #include "ads/monetization_logger.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/core/game_object.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/core/world.h"
 #include "platform/sdk/service_settings.h"
 #include "services/analytics_manager.h"
+#include "services/app_rating.h"
 #include "services/event_system_enabler.h"
 #include "services/fake_review_panel.h"
 #include "services/firebase_manager.h"
@@ -93,6 +95,11 @@ void ServicesSetup::RegisterTemplates(const ServicesFlowConfig& config) {
 SplashPopup& ServicesSetup::BuildFirstScene(engine::World& world, const ServicesFlowConfig& config) {
   engine::GameObject& watchdog = world.CreateObject("ANRSupervisor");
   watchdog.AddComponent<PreemptANRs>();
+
+  // The older review launcher: prepares a store review once per run and lives on across scenes.
+  world.CreateObject("AppRating").AddComponent<AppRating>();
+  // A returning player who touches the loading screen is not shown the app-open ad when it loads.
+  world.CreateObject("AvoidAppOpen").AddComponent<AvoidAppOpen>();
 
   engine::GameObject& input = world.CreateObject("EventSystem");
   input.AddComponent<EventSystemEnabler>();

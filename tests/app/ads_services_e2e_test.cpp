@@ -1,5 +1,6 @@
 // The advertising layer as a player meets it, through the real executable: the remote level-based
-// interstitial delay, and one banner on screen when the direct network comes up late.
+// interstitial delay, one banner on screen when the direct network comes up late, and the developers'
+// way from the first start's hidden log switch to the ad test screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/store/settings_store.h"
 
 namespace {
 
@@ -119,6 +122,80 @@ TEST(AdsEndToEnd, ADirectNetworkThatStartsLateNeverPutsASecondBannerOnScreen) {
   EXPECT_TRUE(mediationShown);
   EXPECT_TRUE(collapsibleShown) << "the late direct network still gets its collapsible banner";
   EXPECT_LE(most, 1) << "two banners at t = " << twoAt;
+}
+
+struct Tap {
+  int frame, x, y;
+};
+
+// Recorded taps, in the headless screen's pixels (origin bottom-left), each pressed for two frames;
+// the recording runs on to frame 1100.
+std::string Recording(const std::vector<Tap>& taps) {
+  std::string text;
+  auto frame = [&](int f, const std::string& events) {
+    text += "{\"f\":" + std::to_string(f) + ",\"dt\":0.016666668,\"e\":[" + events + "]}\n";
+  };
+  for (const Tap& t : taps) {
+    const std::string at = std::to_string(t.x) + "," + std::to_string(t.y);
+    frame(t.frame, "[\"pd\",0," + at + "]");
+    frame(t.frame + 2, "[\"pu\",0," + at + "]");
+  }
+  frame(1100, "");
+  return text;
+}
+
+// A first launch: the age gate's confirm button at frame 150; the game scene is up by frame 600.
+constexpr Tap kConfirmAge{150, 486, 459};
+
+RunResult PlayTaps(const std::filesystem::path& dir, const std::vector<Tap>& taps, const std::string& more = "") {
+  const auto input = dir / "taps.rec";
+  std::ofstream(input) << Recording(taps);
+  return Exec("--headless --replay '" + input.string() + "' --data-dir '" + dir.string() + "' " + more);
+}
+
+TEST(AdsEndToEnd, TheHiddenLogSwitchOpensTheWayToTheAdTestScreen) {
+  // Five taps on the hidden switch in the bottom-right corner, the age gate, the "ADS" corner button
+  // that logs bring out in the game scene, and the test screen's button of its rewarded-ad adapter.
+  std::vector<Tap> taps;
+  for (int i = 0; i < 5; ++i) taps.push_back({60 + 10 * i, 882, 135});
+  taps.push_back(kConfirmAge);
+  taps.push_back({700, 873, 1503});
+  taps.push_back({760, 279, 567});
+  auto dir = TempDir("developer");
+  RunResult r = PlayTaps(dir, taps);
+  ASSERT_EQ(r.status, 0) << r.output;
+  bool logsToast = false, adapterAd = false;
+  for (const nlohmann::json& e : Journal(dir)) {
+    if (Is(e, "android", "toast") && e.value("message", "") == "Logs Enabled") logsToast = true;
+    if (Is(e, "appmetrica", "report_ad_revenue") && e.value("adPlacementName", "") == "testads_adapter")
+      adapterAd = true;
+  }
+  EXPECT_TRUE(logsToast);
+  EXPECT_TRUE(adapterAd) << "the adapter's button showed a rewarded ad under its placement";
+  engine::SettingsStore store;
+  ASSERT_TRUE(store.Open((dir / "settings.db").string()));
+  EXPECT_EQ(store.GetInt("UseLogs", 0), 1) << "logging stays on for good";
+}
+
+// A player in the consent area opens the settings and taps the privacy-settings button: the consent
+// form is shown again and its answers are applied.
+TEST(AdsEndToEnd, APlayerInTheConsentAreaReopensTheConsentFormFromTheSettings) {
+  auto dir = TempDir("consent");
+  const Tap settingsButton{700, 99, 1629}, privacySettings{760, 486, 387};
+  RunResult r = PlayTaps(dir, {kConfirmAge, settingsButton, privacySettings}, "--sim consent.geography=gdpr");
+  ASSERT_EQ(r.status, 0) << r.output;
+  int forms = 0, closed = 0;
+  bool applied = false;
+  for (const nlohmann::json& e : Journal(dir)) {
+    forms += Is(e, "mediation", "show_consent_form");
+    closed += Is(e, "mediation", "consent_form_closed");
+    if (e.value("service", "") == "plugin" &&
+        e.value("message", "") == "Consent Successfully updated for existing user!")
+      applied = true;
+  }
+  EXPECT_EQ(forms, 1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(applied);
 }
 
 }  // namespace
