@@ -35,6 +35,11 @@ void LevelInfo::InitCheckpoints() {
   for (Checkpoint& checkpoint : totalCheckpoints)
     for (auto& enemy : checkpoint.enemies)
       if (enemy) InitEnemy(*enemy, true);
+  // The markers share one panel, and the last to focus holds it: the first stop's markers take it
+  // back, as that is where the hero halts first.
+  if (isTutorial && !totalCheckpoints.empty())
+    for (auto& enemy : totalCheckpoints.front().enemies)
+      if (enemy) enemy->StartFocus();
 }
 
 void LevelInfo::InitCheckpoint(int checkpointIndex) {

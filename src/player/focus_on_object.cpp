@@ -40,6 +40,7 @@ void FocusOnObject::StartFocus() {
   isActive = true;
   canFocus = true;
   if (panel) {
+    panel->owner = this;
     panel->SetText(Title);
     panel->SetCustomWidthHeight(focusSize.x, focusSize.y);
   }
@@ -54,8 +55,16 @@ void FocusOnObject::StopFocus() {
   isActive = false;
   canFocus = false;
   if (FocusPanelObject) {
-    FocusPanelObject->SetActive(false);
-    if (auto* panel = FocusPanelObject->GetComponent<FocusPanel>()) panel->ResetTitle();
+    auto* panel = FocusPanelObject->GetComponent<FocusPanel>();
+    // A marker that no longer owns the panel leaves it to the one that does.
+    const bool owns = !panel || !panel->owner || panel->owner.get() == this;
+    if (owns) {
+      FocusPanelObject->SetActive(false);
+      if (panel) {
+        panel->ResetTitle();
+        panel->owner.reset();
+      }
+    }
   }
   SetEnabled(false);
   engine::Log::Info("StopFocus");
@@ -82,6 +91,9 @@ void FocusOnObject::OnFocus() {
   screenPos = camera->WorldToScreenPoint(world);
   engine::GameObject* panel = FocusPanelObject.get();
   if (!panel) return;
+  if (auto* focusPanel = panel->GetComponent<FocusPanel>(); focusPanel && focusPanel->owner &&
+                                                            focusPanel->owner.get() != this)
+    return;
   if (auto* rect = panel->GetComponent<engine::UiRect>())
     rect->SetScreenPosition({screenPos.x, screenPos.y});
   else

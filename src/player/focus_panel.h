@@ -8,6 +8,8 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
+class FocusOnObject;
+
 namespace engine {
 class Text;
 class UiRect;
@@ -19,6 +21,9 @@ class FocusPanel : public engine::Component {
   // Authoring only.
   engine::Ref<engine::Text> StaticTitle;
   engine::Ref<engine::UiRect> FocusBar;
+  // The marker that started focusing last: its title and size are the panel's, so its target is the one
+  // the panel follows (other markers still focusing leave the panel where it is).
+  engine::Ref<FocusOnObject> owner;
 
   void SetText(std::string_view t);
   void SetCustomWidthHeight(float width, float height);

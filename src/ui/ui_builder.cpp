@@ -347,7 +347,7 @@ void BuildGameplay(Builder& b, GameObject& panel, GameUi& ui, UIManager& manager
 
   // Tutorial hints, shown one after another by the tutorial enemies.
   Tutorial& tutorial = panel.AddComponent<Tutorial>();
-  const char* hints[] = {"TAP AN ENEMY TO SHOOT A WEB", "HOLD ON AN ENEMY AND DRAG TO GRAB",
+  const char* hints[] = {"TAP AN ENEMY TO SHOOT A WEB", "HOLD AN ENEMY, DRAG TO GRAB",
                          "LET GO TO FLING!"};
   for (int i = 0; i < 3; ++i) {
     GameObject& hint = b.Pill(p, "Hint" + std::to_string(i), At({0.5f, 0}, {0, 420}, {960, 140}),

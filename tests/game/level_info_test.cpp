@@ -125,10 +125,15 @@ TEST_F(GameFlowTest, TutorialEnemiesFocusAtSetUpAndAgainWhenTheirCheckpointStart
   lm->Levels[0] = BuildLevelTemplate(d, "Tutorial");
   engine::ScopedLogCapture log;
   Frame();
-  EXPECT_EQ(log.Count("focusing"), 2);  // every enemy of every checkpoint
+  // Every enemy of every checkpoint, then the first checkpoint's again: the hero halts there first, so
+  // its marker holds the one panel (the title is the last marker's, and so is the target followed).
+  EXPECT_EQ(log.Count("focusing"), 3);
   EXPECT_TRUE(panel.activeSelf());
+  Enemy* first = lm->currentLevel->totalCheckpoints[0].enemies[0].get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(gm->focusPanel->owner.get(), first->gameObject().GetComponentInChildren<FocusOnObject>());
   lm->currentLevel->StartCheckpoint();
-  EXPECT_EQ(log.Count("focusing"), 3);  // the first checkpoint's enemy again
+  EXPECT_EQ(log.Count("focusing"), 4);  // the first checkpoint's enemy again
 }
 
 TEST_F(GameFlowTest, HelicopterFliesUpLinearlyInThreeSeconds) {

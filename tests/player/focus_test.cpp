@@ -179,4 +179,33 @@ TEST_F(FocusTest, ThePanelFollowsItsTargetOnTheScreen) {
   EXPECT_EQ(m.screenPos.x, x);
 }
 
+// Two markers focusing at once share the one panel: it shows the title of the one started last and
+// follows that one's target; the other stopping (its enemy hit) leaves the panel to it.
+TEST_F(FocusTest, WithTwoMarkersThePanelFollowsTheOneStartedLast) {
+  level->isTutorial = true;
+  auto& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.transform().SetPosition({0, 1, -10});
+  cameraObject.AddComponent<engine::Camera>();
+  FocusOnObject& near = Marker();
+  enemy->transform().SetPosition({-2, 1, 0});
+  auto& far = world.CreateObject("Far").AddComponent<FocusOnObject>();
+  far.Title = "Fling the barrel!";
+  far.focusTarget = &far.gameObject();
+  far.transform().SetPosition({3, 1, 20});
+  far.StartFocus();
+  near.StartFocus();
+  world.Step(kDt);
+  world.Step(kDt);
+  auto* rect = panel->gameObject().GetComponent<engine::UiRect>();
+  EXPECT_EQ(title->text(), "Shoot the head!");
+  EXPECT_NEAR(rect->screenPivot().x, near.screenPos.x, 0.5f);
+  EXPECT_LT(rect->screenPivot().x, 540);
+
+  far.StopFocus();
+  EXPECT_TRUE(PanelShown()) << "still the near marker's";
+  near.StopFocus();
+  EXPECT_FALSE(PanelShown());
+}
+
 }  // namespace
