@@ -205,6 +205,7 @@ class ThrowCounter : public engine::Component {
     if (!t || !l || t->totalThrows == shown_) return;
     shown_ = t->totalThrows;
     l->SetText(shown_ > 0 ? "THROWS LEFT: " + std::to_string(shown_) : "NO THROWS LEFT");
+    engine::Log::Info("Flow : Throw Counter : " + l->text());
     l->color = shown_ > 0 ? Color{1, 1, 1, 1} : Color{1.0f, 0.45f, 0.4f, 1};
   }
   int shown_ = -1;
@@ -481,6 +482,7 @@ void BuildOverlay(engine::World& world, const PrototypeConfig& c, PlayerCam& loo
 void PrototypeTarget::OnContactEnter(const engine::Collision& collision) {
   if (wasHit || !collision.gameObject || collision.gameObject->name() != "ThrownBall") return;
   wasHit = true;
+  engine::Log::Info("Flow : Prototype Target : Hit");
   if (auto* r = gameObject().GetComponent<engine::MeshRenderer>()) {
     engine::PropertyBlock block;
     block.SetColor("_Color", hitColor);
