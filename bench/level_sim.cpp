@@ -10,17 +10,23 @@
 // Bare Bullet: before each stretch, every body, shape and joint of the game's physics world is rebuilt
 // in a Bullet world of its own (same poses, velocities, masses, inertia, damping, sleep state and pair
 // rules); after the stretch it is stepped as often as the game stepped, its kinematic bodies (ragdolls
-// held by animation) moved along the poses the game's took. "frame/bullet ratio" is the time of the full
-// game frames over that.
+// held by animation) moved along the poses the game's took, and its dynamic bodies started at every
+// step from the state the game's started from (gameplay's forces, wakes and throws included). The
+// bench's own recording and replaying of those states is timed apart and left out of both sides.
 //
 //   bench/level_sim [--level assets/AnnoyingLevels/18.json] [--frames 3000] [--warmup 300]
 //                   [--null-renderer]
 //
-// Also printed: where a frame's time goes by phase, the busiest frame's draw calls and what the mesh
-// batches are made of, the heap after each stretch, the peak resident memory and the time from the
-// start of the process to the end of the first frame. Last three lines: "frame/bullet ratio: R",
-// "allocations per frame: N" (rounded up, after the warm-up) and "draw calls per frame: N" (the most in
-// one frame).
+// The game is built, warmed up and measured five times; the last run prints its details: where a
+// frame's time goes by phase, the busiest frame's draw calls and what the mesh batches are made of, the
+// heap after each stretch, the peak resident memory and the time from the start of the process to the
+// end of its first frame. In GL mode each frame is drawn to the end (a fence) before the frame's timer
+// moves on, and the "without the renderer" ratio is left out (the waiting would count as rendering).
+// Last lines, the median of the five runs: "frame/bullet ratio: R" (the full game frames over bare
+// Bullet), "physics phase ratio: P" (the physics world's step: transform sync, Bullet, contact
+// gathering, over bare Bullet), "game work per enemy (us): U" (the rest of the frame but the renderer,
+// per enemy still animated, per frame); then, the worst run's, "allocations per frame: N" (rounded up,
+// after the warm-up) and "draw calls per frame: N" (the most in one frame).
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -267,7 +273,7 @@ struct Timeline {
     std::printf(
         "where a frame's time goes (ms per frame; '<X' starts the systems of phase X, 'X>' ends them):\n");
     for (int i = 0; i < bucketCount; ++i)
-      if (sorted[i].seconds * 1000 / frames >= 0.005)
+      if (sorted[i].seconds * 1000 / frames >= 0.0005)
         std::printf("  %-12s -> %-12s %8.3f\n", sorted[i].from, sorted[i].to,
                     sorted[i].seconds * 1000 / frames);
   }
@@ -282,16 +288,73 @@ struct KinematicTape {
   std::vector<btTransform> last;
   int steps = 0;
   bool recording = false;
+  double seconds = 0;  // spent recording, inside the game's measured frames
+
+  // The dynamic bodies as each step of the game's began: where they were, how fast they went, the
+  // forces gameplay had put on them and whether they were awake. The bare copy starts each of its
+  // steps from the same, so it simulates as many awake bodies as the game does (gameplay keeps a held
+  // enemy and flung props awake; left alone, the copies would fall asleep).
+  struct Dynamic {
+    btTransform pose;
+    btVector3 velocity, angularVelocity, force, torque;
+    int activation;
+    btScalar deactivationTime;
+  };
+  std::vector<Ref<Rigidbody>> dynamicSources;
+  std::vector<btRigidBody*> dynamicTargets;
+  std::vector<Dynamic> dynamics;  // steps x dynamic sources
+  std::vector<Dynamic> lastDynamic;
+  double applySeconds = 0;  // spent putting the game's states on the copies, inside the bare timing
+
+  void RecordDynamics() {
+    if (!recording) return;
+    const Clock::time_point start = Clock::now();
+    for (std::size_t i = 0; i < dynamicSources.size(); ++i) {
+      if (Rigidbody* rb = dynamicSources[i].get())
+        if (detail::BodyState* state = detail::WorldAccess::State(*rb); state && state->body) {
+          const btRigidBody& b = *state->body;
+          lastDynamic[i] = {b.getWorldTransform(),  b.getLinearVelocity(), b.getAngularVelocity(),
+                            b.getTotalForce(),      b.getTotalTorque(),    b.getActivationState(),
+                            b.getDeactivationTime()};
+        }
+      dynamics.push_back(lastDynamic[i]);
+    }
+    seconds += Seconds(start, Clock::now());
+  }
+  void ApplyDynamics(int step) {
+    const Clock::time_point start = Clock::now();
+    const Dynamic* row = dynamics.data() + static_cast<std::size_t>(step) * dynamicSources.size();
+    for (std::size_t i = 0; i < dynamicTargets.size(); ++i) {
+      btRigidBody& b = *dynamicTargets[i];
+      const Dynamic& d = row[i];
+      b.setWorldTransform(d.pose);
+      b.setInterpolationWorldTransform(d.pose);
+      b.setLinearVelocity(d.velocity);
+      b.setAngularVelocity(d.angularVelocity);
+      b.clearForces();
+      b.applyCentralForce(d.force);
+      b.applyTorque(d.torque);
+      b.forceActivationState(d.activation);
+      b.setDeactivationTime(d.deactivationTime);
+    }
+    applySeconds += Seconds(start, Clock::now());
+  }
 
   void Begin(int maxSteps) {
     poses.clear();
     poses.reserve(static_cast<std::size_t>(maxSteps) * sources.size());
     last.resize(sources.size(), btTransform::getIdentity());
+    dynamics.clear();
+    dynamics.reserve(static_cast<std::size_t>(maxSteps) * dynamicSources.size());
+    lastDynamic.assign(
+        dynamicSources.size(),
+        Dynamic{btTransform::getIdentity(), {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, ACTIVE_TAG, 0});
     steps = 0;
     recording = true;
   }
   void Record() {
     if (!recording) return;
+    const Clock::time_point start = Clock::now();
     for (std::size_t i = 0; i < sources.size(); ++i) {
       if (Rigidbody* rb = sources[i].get()) {
         const Quat q = rb->rotation();
@@ -301,6 +364,7 @@ struct KinematicTape {
       poses.push_back(last[i]);
     }
     ++steps;
+    seconds += Seconds(start, Clock::now());
   }
   void Apply(int step) {
     const btTransform* row = poses.data() + static_cast<std::size_t>(step) * sources.size();
@@ -310,25 +374,31 @@ struct KinematicTape {
 
 class PhaseClock final : public System {
  public:
-  PhaseClock(Timeline& t, bool opening, KinematicTape* tape = nullptr)
-      : t_(t), opening_(opening), tape_(tape) {}
+  PhaseClock(Timeline& t, bool opening, KinematicTape* tape = nullptr, Renderer* drawn = nullptr)
+      : t_(t), opening_(opening), tape_(tape), drawn_(drawn) {}
   void OnLatchInput(World&) override { t_.Add(opening_ ? "<latch" : "latch>"); }
   void OnPhysicsStep(World&, float) override {
+    // The opening clock runs after gameplay's fixed-step hooks and before the physics world's step.
+    if (tape_ && opening_) tape_->RecordDynamics();
     t_.Add(opening_ ? "<physics" : "physics>");
-    if (tape_) tape_->Record();
+    if (tape_ && !opening_) tape_->Record();
   }
   void OnAfterPhysicsStep(World&) override { t_.Add(opening_ ? "<contacts" : "contacts>"); }
   void OnInput(World&) override { t_.Add(opening_ ? "<input" : "input>"); }
   void OnTweens(World&) override { t_.Add(opening_ ? "<tweens" : "tweens>"); }
   void OnAnimation(World&) override { t_.Add(opening_ ? "<animation" : "animation>"); }
   void OnRender(World&) override { t_.Add(opening_ ? "<render" : "render>"); }
-  void OnEndOfFrame(World&) override { t_.Add(opening_ ? "<endofframe" : "endofframe>"); }
+  void OnEndOfFrame(World&) override {
+    if (drawn_) drawn_->WaitUntilDrawn();
+    t_.Add(opening_ ? "<endofframe" : "endofframe>");
+  }
   void OnFrameDone(World&) override { t_.Add(opening_ ? "<done" : "done>"); }
 
  private:
   Timeline& t_;
   bool opening_;
   KinematicTape* tape_;
+  Renderer* drawn_;
 };
 
 // ---------------------------------------------------------------- bare Bullet
@@ -458,6 +528,8 @@ std::unique_ptr<BareWorld> RebuildInBareBullet(PhysicsWorld& physics, BareCounts
                                                KinematicTape& tape) {
   tape.sources.clear();
   tape.targets.clear();
+  tape.dynamicSources.clear();
+  tape.dynamicTargets.clear();
   detail::WorldImpl& ours = physics.impl();
   auto bare = std::make_unique<BareWorld>();
   bare->matrix = ours.matrix;
@@ -518,6 +590,9 @@ std::unique_ptr<BareWorld> RebuildInBareBullet(PhysicsWorld& physics, BareCounts
       if (body->isKinematicObject() && rec && rec->kind == detail::RecordKind::Body && rec->body) {
         tape.sources.emplace_back(rec->body->rigidbody);
         tape.targets.push_back(rb.get());
+      } else if (!body->isKinematicObject() && rec && rec->kind == detail::RecordKind::Body && rec->body) {
+        tape.dynamicSources.emplace_back(rec->body->rigidbody);
+        tape.dynamicTargets.push_back(rb.get());
       }
       copy = std::move(rb);
     } else {
@@ -697,6 +772,15 @@ struct Driver {
     if (woken) FlingProps(frame);
   }
 
+  // Enemies still under their animation (not dead ragdolls): the ones whose game work is measured.
+  int Animated() const {
+    int n = 0;
+    if (LevelInfo* level = Level())
+      for (Checkpoint& c : level->totalCheckpoints)
+        for (const Ref<Enemy>& e : c.enemies) n += e && e->currentState != state::dead;
+    return n;
+  }
+
   int Awake() const {
     int n = 0;
     if (LevelInfo* level = Level())
@@ -737,6 +821,209 @@ bool ParseArgs(int argc, char** argv, Args& args) {
 }
 
 }  // namespace
+
+struct RunFigures {
+  double frameRatio = 0;
+  double physicsRatio = 0;
+  double gameWorkPerEnemyUs = 0;
+  double withoutRendererRatio = 0;
+  long long allocationsPerFrame = 0;
+  int drawCallsMax = 0;
+};
+
+// One run: the game built afresh, warmed up and measured. The figures of the run go to `out`; the
+// details are printed when `verbose`.
+bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point processStart,
+                 double pickSeconds, bool verbose, RunFigures& out) {
+  app::Options options;
+  options.headless = true;
+  options.scene = "game";
+  options.variant = choice->variant;
+  options.level = choice->level;
+
+  Timeline timeline;
+  World world;
+  KinematicTape tapeOfKinematics;
+  world.AddSystem<PhaseClock>(timeline, true, &tapeOfKinematics);
+  app::AddEngineSystems(world, true);
+  world.AddSystem<InterfaceToRenderer>();
+  Renderer& renderer = world.AddSystem<Renderer>(RendererOptions{.forceNull = args.nullRenderer});
+  // A software driver's threads rasterise queued frames while the next one is simulated, so the
+  // physics would be timed against them: in GL mode every frame is drawn to the end within it.
+  world.AddSystem<PhaseClock>(timeline, false, &tapeOfKinematics, renderer.isNull() ? nullptr : &renderer);
+  InputSystem& input = *world.GetSystem<InputSystem>();
+  PhysicsWorld& physics = *world.GetSystem<PhysicsWorld>();
+  app::GameSession session(world, options);
+  world.RegisterScene("game", [&session](World& w) { app::BuildGameScene(w, session); });
+  world.LoadScene("game");
+  world.Step(kFrame);
+  const double firstFrameSeconds = Seconds(processStart, Clock::now());
+  if (verbose) std::printf("renderer: %s\n", renderer.backendName().c_str());
+
+  Driver driver(world, input);
+  int frame = 1;
+  for (; frame < args.warmup; ++frame) {
+    driver.BeforeFrame(frame);
+    world.Step(kFrame);
+  }
+  ThrowAndGrab* shooter = driver.Shooter();
+  if (verbose)
+    std::printf("after warm-up (%d frames): %d enemies walking or attacking, web %s, %zu props\n",
+                args.warmup, driver.Awake(),
+                shooter && shooter->grappledObject ? "holding an enemy" : "not holding", driver.props.size());
+
+  // The measured frames, in stretches. Before each stretch the game's physics world is rebuilt in bare
+  // Bullet as it stands (outside the timing); after it, the copy is stepped as many times as the game
+  // stepped, its kinematic bodies following the tape of the game's. The bare side thus simulates the
+  // same bodies in the same states all along: ragdolls going limp, props flying, bodies waking.
+  constexpr int kStretch = 300;
+  BareCounts counts;
+  KinematicTape& tape = tapeOfKinematics;
+  double oursSeconds = 0, bareSeconds = 0;
+  long long bareSteps = 0;
+  long long oursActive = 0, bareActive = 0;
+  int stretches = 0;
+  double animatedSamples = 0;
+  int animatedCounts = 0;
+  long long allocations = 0;
+  long long framesWithAllocations = 0;
+  long long drawCallsTotal = 0;
+  int drawCallsMax = 0;
+  RenderStats busiest;
+  constexpr int kMaxStretches = 64;
+  double heapByStretch[kMaxStretches] = {};
+  for (int done = 0; done < args.frames; ++stretches) {
+    const int n = std::min(kStretch, args.frames - done);
+    counts = {};
+    std::unique_ptr<BareWorld> bare = RebuildInBareBullet(physics, counts, tape);
+    tape.Begin(n * 2 + 4);
+
+    animatedSamples += driver.Animated();
+    ++animatedCounts;
+    timeline.Start();
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < n; ++i, ++frame) {
+      const long long before = bench::Allocations();
+      MeasuredFrameBegins();
+      driver.BeforeFrame(frame);
+      world.Step(kFrame);
+      MeasuredFrameEnds();
+      const long long made = bench::Allocations() - before;
+      allocations += made;
+      framesWithAllocations += made != 0;
+      const int calls = renderer.stats().drawCalls;
+      drawCallsTotal += calls;
+      if (calls > drawCallsMax) busiest = renderer.stats();
+      drawCallsMax = std::max(drawCallsMax, calls);
+    }
+    oursSeconds += Seconds(t0, Clock::now());
+    timeline.recording = false;
+    tape.recording = false;
+    animatedSamples += driver.Animated();
+    ++animatedCounts;
+
+    const Clock::time_point b0 = Clock::now();
+    for (int step = 0; step < tape.steps; ++step) {
+      tape.ApplyDynamics(step);
+      tape.Apply(step);
+      bare->world->stepSimulation(kPhysicsStep, 1, kPhysicsStep);
+    }
+    bareSeconds += Seconds(b0, Clock::now());
+    bareSteps += tape.steps;
+    oursActive += ActiveDynamicBodies(*physics.impl().dynamics);
+    bareActive += ActiveDynamicBodies(*bare->world);
+    done += n;
+    const struct mallinfo2 h = mallinfo2();
+    heapByStretch[std::min(stretches, kMaxStretches - 1)] =
+        static_cast<double>(h.uordblks + h.hblkhd) / (1 << 20);
+  }
+  GameManager* gm = GameManager::instance.get();
+
+  // The bench's own recording ran inside the game's frames, and putting the game's states on the bare
+  // copies inside the bare timing.
+  oursSeconds -= tape.seconds;
+  bareSeconds -= tape.applySeconds;
+  const double rendererSeconds =
+      timeline.SecondsBetween("<render", "render>") + timeline.SecondsBetween("<endofframe", "endofframe>");
+  const double physicsSeconds = timeline.SecondsBetween("<physics", "physics>");
+  const double animated = animatedCounts > 0 ? animatedSamples / animatedCounts : 0;
+  out.frameRatio = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
+  out.physicsRatio = bareSeconds > 0 ? physicsSeconds / bareSeconds : 0;
+  out.gameWorkPerEnemyUs =
+      animated > 0 ? (oursSeconds - rendererSeconds - physicsSeconds) * 1e6 / args.frames / animated : 0;
+  out.allocationsPerFrame = (allocations + args.frames - 1) / args.frames;
+  out.drawCallsMax = drawCallsMax;
+  out.withoutRendererRatio = bareSeconds > 0 ? (oursSeconds - rendererSeconds) / bareSeconds : 0;
+  if (!verbose) return true;
+  std::printf(
+      "physics at the last rebuild: %d dynamic and %d kinematic bodies, %d static colliders, %d triggers, %d "
+      "joints\n",
+      counts.bodies, counts.kinematic, counts.statics, counts.triggers, counts.constraints);
+  std::printf("active dynamic bodies at the end of a stretch, on average: game %.1f, bare Bullet %.1f\n",
+              static_cast<double>(oursActive) / stretches, static_cast<double>(bareActive) / stretches);
+  shooter = driver.Shooter();
+  std::printf("at the end: %d enemies walking or attacking, game %s (since frame %d), web %s\n",
+              driver.Awake(), gm && gm->isGameover ? "over" : "running", driver.gameOverFrame,
+              shooter && shooter->grappledObject ? "holding" : "not holding");
+  std::printf("frames: %d in %.3f s: %.1f frames per second, %.3f ms per frame\n", args.frames, oursSeconds,
+              args.frames / oursSeconds, oursSeconds * 1000 / args.frames);
+  std::printf(
+      "of which the render phase and the end of frame (the renderer, the interface's quads): %.3f ms per "
+      "frame\n",
+      rendererSeconds * 1000 / args.frames);
+  std::printf("bare Bullet: %lld steps of %.2f s in %.3f s: %.3f ms per step, %.3f ms per frame\n", bareSteps,
+              kPhysicsStep, bareSeconds, bareSeconds * 1000 / std::max(1LL, bareSteps),
+              bareSeconds * 1000 / args.frames);
+  // With a GL renderer its frames are drawn to the end inside the game's frame, so the time without
+  // it would charge the waiting to the renderer: that ratio only means something on the null renderer.
+  if (renderer.isNull())
+    std::printf("frame without the renderer / bare Bullet: %.2f\n", out.withoutRendererRatio);
+  std::printf("physics phase (sync, Bullet's step, contact gathering): %.3f ms per frame\n",
+              physicsSeconds * 1000 / args.frames);
+  std::printf("enemies animated, on average: %.1f\n", animated);
+  std::printf("heap allocations: %lld in %d frames (%lld frames allocated)\n", allocations, args.frames,
+              framesWithAllocations);
+  std::printf("draw calls: %.1f per frame on average, at most %d\n",
+              static_cast<double>(drawCallsTotal) / args.frames, drawCallsMax);
+  std::printf(
+      "the busiest frame: %d draw calls for %d mesh batches (%d meshes, %d culled), %d particles, %d line "
+      "vertices, %d interface quads, %d cameras\n",
+      busiest.drawCalls, busiest.meshBatches, busiest.instances, busiest.culled, busiest.particles,
+      busiest.lineVertices, busiest.uiQuads, busiest.cameras);
+  {
+    // What the mesh batches are made of: one batch per mesh and material (and texture) in view.
+    std::vector<MeshRenderer*> renderers;
+    world.FindComponents(renderers);
+    std::vector<std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>> pairs;
+    for (MeshRenderer* r : renderers)
+      if (r->mesh && r->sharedMaterial)
+        pairs.push_back({r->sharedMaterial->name, {r->mesh->id(), r->sharedMaterial->id()}});
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::string byName;
+    for (std::size_t i = 0; i < pairs.size();) {
+      std::size_t j = i;
+      while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
+      byName += (byName.empty() ? "" : ", ") +
+                (pairs[i].first.empty() ? std::string("(unnamed)") : pairs[i].first) + " " +
+                std::to_string(j - i);
+      i = j;
+    }
+    std::printf("active renderers: %zu, distinct mesh and material pairs: %zu (by material name: %s)\n",
+                renderers.size(), pairs.size(), byName.c_str());
+  }
+  std::printf("heap in use after each stretch of %d frames (MB):", kStretch);
+  for (int i = 0; i < std::min(stretches, kMaxStretches); ++i) std::printf(" %.0f", heapByStretch[i]);
+  std::printf("\n");
+  const struct mallinfo2 heap = mallinfo2();
+  std::printf("peak resident memory: %.1f MB (heap in use now %.1f MB, kept by the allocator %.1f MB)\n",
+              PeakResidentMegabytes(), static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20),
+              static_cast<double>(heap.fordblks) / (1 << 20));
+  std::printf("time from start to the first frame: %.3f s (%.3f s of it choosing the level)\n",
+              firstFrameSeconds, pickSeconds);
+  timeline.Print(args.frames);
+  return true;
+}
 
 int main(int argc, char** argv) {
   const Clock::time_point processStart = Clock::now();
@@ -782,167 +1069,34 @@ int main(int argc, char** argv) {
   Log::AddSink(std::make_shared<QuietSink>());
   Resources::SetRoot(assets);
 
-  app::Options options;
-  options.headless = true;
-  options.scene = "game";
-  options.variant = choice->variant;
-  options.level = choice->level;
-
-  Timeline timeline;
-  World world;
-  world.AddSystem<PhaseClock>(timeline, true);
-  app::AddEngineSystems(world, true);
-  world.AddSystem<InterfaceToRenderer>();
-  Renderer& renderer = world.AddSystem<Renderer>(RendererOptions{.forceNull = args.nullRenderer});
-  KinematicTape tapeOfKinematics;
-  world.AddSystem<PhaseClock>(timeline, false, &tapeOfKinematics);
-  InputSystem& input = *world.GetSystem<InputSystem>();
-  PhysicsWorld& physics = *world.GetSystem<PhysicsWorld>();
-  app::GameSession session(world, options);
-  world.RegisterScene("game", [&session](World& w) { app::BuildGameScene(w, session); });
-  world.LoadScene("game");
-  world.Step(kFrame);
-  const double firstFrameSeconds = Seconds(processStart, Clock::now());
-  std::printf("renderer: %s\n", renderer.backendName().c_str());
-
-  Driver driver(world, input);
-  int frame = 1;
-  for (; frame < args.warmup; ++frame) {
-    driver.BeforeFrame(frame);
-    world.Step(kFrame);
+  constexpr int kRuns = 5;
+  std::vector<RunFigures> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    RunFigures f;
+    // The last run prints its details; every run gives its figures.
+    if (!MeasureOnce(args, &*choice, processStart, pickSeconds, run == kRuns - 1, f)) return 1;
+    std::printf("run %d: frame/bullet %.2f, physics phase %.2f, game work per enemy %.2f us\n", run + 1,
+                f.frameRatio, f.physicsRatio, f.gameWorkPerEnemyUs);
+    runs.push_back(f);
   }
-  ThrowAndGrab* shooter = driver.Shooter();
-  std::printf("after warm-up (%d frames): %d enemies walking or attacking, web %s, %zu props\n", args.warmup,
-              driver.Awake(), shooter && shooter->grappledObject ? "holding an enemy" : "not holding",
-              driver.props.size());
-
-  // The measured frames, in stretches. Before each stretch the game's physics world is rebuilt in bare
-  // Bullet as it stands (outside the timing); after it, the copy is stepped as many times as the game
-  // stepped, its kinematic bodies following the tape of the game's. The bare side thus simulates the
-  // same bodies in the same states all along: ragdolls going limp, props flying, bodies waking.
-  constexpr int kStretch = 300;
-  BareCounts counts;
-  KinematicTape& tape = tapeOfKinematics;
-  double oursSeconds = 0, bareSeconds = 0;
-  long long bareSteps = 0;
-  long long oursActive = 0, bareActive = 0;
-  int stretches = 0;
+  auto median = [&runs](auto field) {
+    std::vector<double> v;
+    for (const RunFigures& r : runs) v.push_back(static_cast<double>(field(r)));
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("frame/bullet ratio: %.2f\n", median([](const RunFigures& r) { return r.frameRatio; }));
+  std::printf("physics phase ratio: %.2f\n", median([](const RunFigures& r) { return r.physicsRatio; }));
+  std::printf("game work per enemy (us): %.2f\n",
+              median([](const RunFigures& r) { return r.gameWorkPerEnemyUs; }));
+  // The worst run's: any allocation in steady state shows.
   long long allocations = 0;
-  long long framesWithAllocations = 0;
-  long long drawCallsTotal = 0;
-  int drawCallsMax = 0;
-  RenderStats busiest;
-  constexpr int kMaxStretches = 64;
-  double heapByStretch[kMaxStretches] = {};
-  for (int done = 0; done < args.frames; ++stretches) {
-    const int n = std::min(kStretch, args.frames - done);
-    counts = {};
-    std::unique_ptr<BareWorld> bare = RebuildInBareBullet(physics, counts, tape);
-    tape.Begin(n * 2 + 4);
-
-    timeline.Start();
-    const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < n; ++i, ++frame) {
-      const long long before = bench::Allocations();
-      MeasuredFrameBegins();
-      driver.BeforeFrame(frame);
-      world.Step(kFrame);
-      MeasuredFrameEnds();
-      const long long made = bench::Allocations() - before;
-      allocations += made;
-      framesWithAllocations += made != 0;
-      const int calls = renderer.stats().drawCalls;
-      drawCallsTotal += calls;
-      if (calls > drawCallsMax) busiest = renderer.stats();
-      drawCallsMax = std::max(drawCallsMax, calls);
-    }
-    oursSeconds += Seconds(t0, Clock::now());
-    timeline.recording = false;
-    tape.recording = false;
-
-    const Clock::time_point b0 = Clock::now();
-    for (int step = 0; step < tape.steps; ++step) {
-      tape.Apply(step);
-      bare->world->stepSimulation(kPhysicsStep, 1, kPhysicsStep);
-    }
-    bareSeconds += Seconds(b0, Clock::now());
-    bareSteps += tape.steps;
-    oursActive += ActiveDynamicBodies(*physics.impl().dynamics);
-    bareActive += ActiveDynamicBodies(*bare->world);
-    done += n;
-    const struct mallinfo2 h = mallinfo2();
-    heapByStretch[std::min(stretches, kMaxStretches - 1)] =
-        static_cast<double>(h.uordblks + h.hblkhd) / (1 << 20);
+  int drawCalls = 0;
+  for (const RunFigures& r : runs) {
+    allocations = std::max(allocations, r.allocationsPerFrame);
+    drawCalls = std::max(drawCalls, r.drawCallsMax);
   }
-  GameManager* gm = GameManager::instance.get();
-
-  const double rendererSeconds =
-      timeline.SecondsBetween("<render", "render>") + timeline.SecondsBetween("<endofframe", "endofframe>");
-  std::printf(
-      "physics at the last rebuild: %d dynamic and %d kinematic bodies, %d static colliders, %d triggers, %d "
-      "joints\n",
-      counts.bodies, counts.kinematic, counts.statics, counts.triggers, counts.constraints);
-  std::printf("active dynamic bodies at the end of a stretch, on average: game %.1f, bare Bullet %.1f\n",
-              static_cast<double>(oursActive) / stretches, static_cast<double>(bareActive) / stretches);
-  shooter = driver.Shooter();
-  std::printf("at the end: %d enemies walking or attacking, game %s (since frame %d), web %s\n",
-              driver.Awake(), gm && gm->isGameover ? "over" : "running", driver.gameOverFrame,
-              shooter && shooter->grappledObject ? "holding" : "not holding");
-  std::printf("frames: %d in %.3f s: %.1f frames per second, %.3f ms per frame\n", args.frames, oursSeconds,
-              args.frames / oursSeconds, oursSeconds * 1000 / args.frames);
-  std::printf(
-      "of which the render phase and the end of frame (the renderer, the interface's quads): %.3f ms per "
-      "frame\n",
-      rendererSeconds * 1000 / args.frames);
-  std::printf("bare Bullet: %lld steps of %.2f s in %.3f s: %.3f ms per step, %.3f ms per frame\n", bareSteps,
-              kPhysicsStep, bareSeconds, bareSeconds * 1000 / std::max(1LL, bareSteps),
-              bareSeconds * 1000 / args.frames);
-  std::printf("frame without the renderer / bare Bullet: %.2f\n",
-              bareSeconds > 0 ? (oursSeconds - rendererSeconds) / bareSeconds : 0.0);
-  std::printf("heap allocations: %lld in %d frames (%lld frames allocated)\n", allocations, args.frames,
-              framesWithAllocations);
-  std::printf("draw calls: %.1f per frame on average, at most %d\n",
-              static_cast<double>(drawCallsTotal) / args.frames, drawCallsMax);
-  std::printf(
-      "the busiest frame: %d draw calls for %d mesh batches (%d meshes, %d culled), %d particles, %d line "
-      "vertices, %d interface quads, %d cameras\n",
-      busiest.drawCalls, busiest.meshBatches, busiest.instances, busiest.culled, busiest.particles,
-      busiest.lineVertices, busiest.uiQuads, busiest.cameras);
-  {
-    // What the mesh batches are made of: one batch per mesh and material (and texture) in view.
-    std::vector<MeshRenderer*> renderers;
-    world.FindComponents(renderers);
-    std::vector<std::pair<std::string, std::pair<std::uint64_t, std::uint64_t>>> pairs;
-    for (MeshRenderer* r : renderers)
-      if (r->mesh && r->sharedMaterial)
-        pairs.push_back({r->sharedMaterial->name, {r->mesh->id(), r->sharedMaterial->id()}});
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    std::string byName;
-    for (std::size_t i = 0; i < pairs.size();) {
-      std::size_t j = i;
-      while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
-      byName += (byName.empty() ? "" : ", ") +
-                (pairs[i].first.empty() ? std::string("(unnamed)") : pairs[i].first) + " " +
-                std::to_string(j - i);
-      i = j;
-    }
-    std::printf("active renderers: %zu, distinct mesh and material pairs: %zu (by material name: %s)\n",
-                renderers.size(), pairs.size(), byName.c_str());
-  }
-  std::printf("heap in use after each stretch of %d frames (MB):", kStretch);
-  for (int i = 0; i < std::min(stretches, kMaxStretches); ++i) std::printf(" %.0f", heapByStretch[i]);
-  std::printf("\n");
-  const struct mallinfo2 heap = mallinfo2();
-  std::printf("peak resident memory: %.1f MB (heap in use now %.1f MB, kept by the allocator %.1f MB)\n",
-              PeakResidentMegabytes(), static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20),
-              static_cast<double>(heap.fordblks) / (1 << 20));
-  std::printf("time from start to the first frame: %.3f s (%.3f s of it choosing the level)\n",
-              firstFrameSeconds, pickSeconds);
-  timeline.Print(args.frames);
-  std::printf("frame/bullet ratio: %.2f\n", bareSeconds > 0 ? oursSeconds / bareSeconds : 0.0);
-  // Rounded up: any allocation in steady state shows.
-  std::printf("allocations per frame: %lld\n", (allocations + args.frames - 1) / args.frames);
-  std::printf("draw calls per frame: %d\n", drawCallsMax);
+  std::printf("allocations per frame: %lld\n", allocations);
+  std::printf("draw calls per frame: %d\n", drawCalls);
   return 0;
 }

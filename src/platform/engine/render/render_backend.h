@@ -30,6 +30,8 @@ class RenderBackend {
   virtual void EndFrame() = 0;
   // The last finished frame, rows bottom to top. False when there is none.
   virtual bool ReadPixels(Rgba8Image& out) = 0;
+  // Returns once the driver has carried out every command given so far.
+  virtual void WaitUntilDrawn() {}
   // Draw calls issued since BeginFrame.
   virtual int drawCalls() const = 0;
 };

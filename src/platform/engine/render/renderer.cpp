@@ -104,6 +104,10 @@ std::string Renderer::backendName() const {
   return backend_->name();
 }
 
+void Renderer::WaitUntilDrawn() {
+  backend_->WaitUntilDrawn();
+}
+
 bool Renderer::ReadPixels(Rgba8Image& out) const {
   return backend_->ReadPixels(out);
 }

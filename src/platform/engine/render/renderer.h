@@ -69,6 +69,10 @@ class Renderer : public System {
   Rgba8Image ReadPixels() const;
   bool SaveScreenshotPng(const std::string& path) const;
 
+  // Waits until the driver has drawn everything handed to it (a benchmark's timer would otherwise stop
+  // while a software driver's threads still rasterise frames queued ahead).
+  void WaitUntilDrawn();
+
   // Draws a whole frame now, outside the world's frame (a paused screen, tools).
   void RenderNow(World& world);
 

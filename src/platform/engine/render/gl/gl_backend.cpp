@@ -91,6 +91,7 @@ class GlBackend final : public RenderBackend {
   void DrawUi(const UiGeometry& ui) override;
   void EndFrame() override;
   bool ReadPixels(Rgba8Image& out) override;
+  void WaitUntilDrawn() override;
   int drawCalls() const override { return drawCalls_; }
 
  private:
@@ -779,6 +780,16 @@ void GlBackend::EndFrame() {
   } else {
     glFlush();
   }
+}
+
+void GlBackend::WaitUntilDrawn() {
+  MakeCurrent();
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!fence) return;
+  // A second at a time, so a lost device cannot hold the caller for ever.
+  for (int tries = 0; tries < 10; ++tries)
+    if (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull) != GL_TIMEOUT_EXPIRED) break;
+  glDeleteSync(fence);
 }
 
 bool GlBackend::ReadPixels(Rgba8Image& out) {
