@@ -219,7 +219,10 @@ void Renderer::BuildPass(World& world, Camera& cam, CameraPass& pass) {
     if (light->shadows != LightShadows::None && q.shadows) {
       pass.shadows = true;
       pass.softShadows = q.softShadows && light->shadows == LightShadows::Soft;
-      pass.shadowMapSize = q.shadowMapSize;
+      // The shadow map is fill work like the scene: at a lower render scale it shrinks with it (in steps
+      // of 64 texels), or a lowered scale would leave almost half of a frame's cost where it was.
+      pass.shadowMapSize = std::max(
+          256, static_cast<int>(std::lround(q.shadowMapSize * Quality::resolutionFactor() / 64)) * 64);
       pass.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
       float radius = 0, depthRange = 0;
       pass.lightViewProjection = ShadowMatrix(cam, pass.lightDirection, pass.shadowMapSize,

@@ -389,7 +389,9 @@ void GlBackend::BeginFrame(int width, int height, float sceneScale) {
   glClearDepthf(1);
   glClearStencil(0);
   glBindFramebuffer(GL_FRAMEBUFFER, frame().fbo);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // A scene drawn at a lower scale is stretched over the whole frame when resolved, so the frame's
+  // colour needs no clear of its own: at full size that clear would cost as much fill as the scale saves.
+  glClear((separateScene_ ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (separateScene_) {
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
