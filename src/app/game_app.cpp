@@ -10,6 +10,7 @@
 
 #include "app/ad_overlay_view.h"
 #include "app/app_lifecycle.h"
+#include "app/back_key.h"
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "app/services_host.h"
@@ -173,6 +174,7 @@ class GameRun {
   std::unique_ptr<ServicesHost> services_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<BackKey> backKey_;
   engine::ListenerId resizeListener_ = 0;
   int drawnWidth_ = 0, drawnHeight_ = 0;
   std::optional<long long> frameLimit_;
@@ -252,6 +254,7 @@ std::optional<int> GameRun::Start() {
   services_ = StartServices(world, options, dataDir_);
   AdOverlayView::Create(world, services_->sims.env.overlay);
   lifecycle_ = std::make_unique<AppLifecycle>(world, services_->sims.mediation);
+  backKey_ = std::make_unique<BackKey>(world, input, services_->sims.env.overlay);
   // A replayed resize resizes what we draw into; a live one already has.
   resizeListener_ = engine::Application::surfaceResized().Add([this](int w, int h) {
     if (!replay_) return;
@@ -290,7 +293,7 @@ std::optional<int> GameRun::Start() {
 }
 
 bool GameRun::Frame() {
-  if (gQuit || (frameLimit_ && frame_ >= *frameLimit_)) return false;
+  if (gQuit || engine::Application::quitRequested() || (frameLimit_ && frame_ >= *frameLimit_)) return false;
   engine::World& world = *world_;
   if (windowOpen_) {
     const engine::SdlWindowSize inputArea = InputArea(*window_);
@@ -358,6 +361,7 @@ void GameRun::TearDown() {
   started_ = false;
   engine::Application::surfaceResized().Remove(resizeListener_);
   lifecycle_.reset();
+  backKey_.reset();
   session_.reset();
   services_.reset();
   recorder_.reset();

@@ -24,6 +24,7 @@
 #include "ui/fail_panel.h"
 #include "ui/game_sounds.h"
 #include "ui/move_coins.h"
+#include "ui/quit_question.h"
 #include "ui/sfx_controller.h"
 #include "ui/shop.h"
 #include "ui/shop_button.h"
@@ -592,6 +593,31 @@ void BuildSettings(Builder& b, GameObject& panel, GameUi& ui) {
   ui.settingsBackButton = &back;
 }
 
+// Over the main menu: a dimmed screen with the question and its two answers.
+void BuildQuitQuestion(Builder& b, GameObject& root, GameUi& ui) {
+  const UiConfig& c = b.cfg_;
+  GameObject& holder = b.Node(&root.transform(), "QuitQuestion", Fill());
+  QuitQuestion& question = holder.AddComponent<QuitQuestion>();
+  GameObject& panel = b.PanelRoot(&holder.transform(), "QuitPanel");
+  question.panel = &panel;
+  Transform* p = &panel.transform();
+  b.Img(b.Node(p, "Dim", Fill()), ui_art::RoundedRect(4, 4, 0), {0, 0, 0, 0.6f}, true);
+  GameObject& card = b.Node(p, "Card", At({0.5f, 0.5f}, {0, 0}, {860, 520}));
+  b.Img(card, ui_art::RoundedRect(860, 520, c.cornerRadius), c.card, true);
+  Transform* ct = &card.transform();
+  b.Label(ct, "Question", "Quit the game?", c.titleFontSize * 0.6f, c.darkText, At({0.5f, 1}, {0, -150}, {800, 160}),
+          true);
+  engine::Button& quit = b.Btn(ct, "QuitButton", At({0.5f, 0}, {-200, 130}, {340, 150}), c.muted, "QUIT");
+  b.OnClick(quit, [q = engine::Ref<QuitQuestion>(&question)] {
+    if (q) q->Quit();
+  });
+  engine::Button& stay = b.Btn(ct, "StayButton", At({0.5f, 0}, {200, 130}, {340, 150}), c.play, "STAY");
+  b.OnClick(stay, [q = engine::Ref<QuitQuestion>(&question)] {
+    if (q) q->Stay();
+  });
+  ui.quitQuestion = &question;
+}
+
 void BuildShop(Builder& b, GameObject& panel, GameUi& ui) {
   const UiConfig& c = b.cfg_;
   Transform* p = &panel.transform();
@@ -754,6 +780,7 @@ GameUi BuildGameUi(engine::World& world, const UiConfig& config) {
   BuildOverlays(b, root, gameplay, ui, manager);
   BuildTopBar(b, root, ui, manager, coinTarget);
   BuildComplete(b, complete, ui, coinTarget);
+  BuildQuitQuestion(b, root, ui);
 
   manager.gamePanels = {{Panel::MainMenu, &mainMenu}, {Panel::Gameplay, &gameplay},
                         {Panel::Complete, &complete}, {Panel::Fail, &fail},

@@ -27,6 +27,7 @@ class Tutorial;
 class SFXController;
 class FocusPanel;
 class GameManager;
+class QuitQuestion;
 
 struct GameUi {
   engine::Ref<engine::GameObject> root;
@@ -38,6 +39,8 @@ struct GameUi {
   engine::Ref<CoinsGenerator> coinsGenerator;
   engine::Ref<Tutorial> tutorial;
   engine::Ref<FocusPanel> focusPanel;
+  // Asked by the back key on the main menu.
+  engine::Ref<QuitQuestion> quitQuestion;
 
   engine::Ref<engine::GameObject> startButton;
   engine::Ref<engine::GameObject> powerUpButton;

@@ -6,6 +6,7 @@ namespace {
 struct State {
   bool focused = true;
   bool background = false;
+  bool quit = false;
   Event<bool> awayChanged;
   Event<> lowMemory;
   Event<int, int> surfaceResized;
@@ -53,8 +54,16 @@ void Application::ReportSurfaceResized(int width, int height) {
   if (width > 0 && height > 0) S().surfaceResized.Invoke(width, height);
 }
 
+void Application::RequestQuit() {
+  S().quit = true;
+}
+bool Application::quitRequested() {
+  return S().quit;
+}
+
 void Application::Reset() {
   State& s = S();
+  s.quit = false;
   s.focused = true;
   s.background = false;
   s.awayChanged.RemoveAll();

@@ -30,7 +30,11 @@ class Application {
   static void RaiseLowMemory();
   static void ReportSurfaceResized(int width, int height);
 
-  // Focused, in the foreground, no listeners (tests and a new run).
+  // The game asks to close (the player confirmed quitting); the frame loop ends after this frame.
+  static void RequestQuit();
+  static bool quitRequested();
+
+  // Focused, in the foreground, no quit asked for, no listeners (tests and a new run).
   static void Reset();
 };
 

@@ -58,6 +58,14 @@ void Screen::SetNativeSize(int w, int h) {
 
 void Screen::SetSurfaceSize(int w, int h) {
   const ScreenArea area = Fit(w, h);
+  State& s = S();
+  if (s.fixedWidth > 0 && (area.width != s.nativeWidth || area.height != s.nativeHeight)) {
+    // A lowered resolution keeps its fraction of the native size when the window changes shape.
+    const double fx = static_cast<double>(s.fixedWidth) / s.nativeWidth;
+    const double fy = static_cast<double>(s.fixedHeight) / s.nativeHeight;
+    s.fixedWidth = std::max(1, static_cast<int>(area.width * fx + 0.5));
+    s.fixedHeight = std::max(1, static_cast<int>(area.height * fy + 0.5));
+  }
   S().nativeWidth = area.width;
   S().nativeHeight = area.height;
   S().surfaceWidth = std::max(w, 1);

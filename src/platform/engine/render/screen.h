@@ -22,7 +22,8 @@ class Screen {
  public:
   static int width();
   static int height();
-  // Fixes the drawing resolution until ClearResolution (values below 1 become 1).
+  // Fixes the drawing resolution until ClearResolution (values below 1 become 1); when the surface
+  // changes size later, it keeps its fraction of the native size.
   static void SetResolution(int width, int height, bool fullScreen = true);
   static void ClearResolution();
   static bool fullScreen();

@@ -18,6 +18,8 @@ bool Window::Open(const WindowOptions& options) {
   headless_ = options.headless;
   quit_ = false;
   if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // The back button is the game's to answer; left to the system it would close the app at once.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("window: SDL video could not start: ") + SDL_GetError());
     return false;

@@ -812,13 +812,18 @@ bool GlBackend::ReadPixels(Rgba8Image& out) {
     // The picture is what the window shows: the frame between its black bars, if it has any.
     const int dw = surface_->drawableWidth(), dh = surface_->drawableHeight();
     const ScreenArea area = Screen::Fit(dw, dh);
-    if (dw > 0 && dh > 0 && (area.width != dw || area.height != dh) && area.width == t.width &&
-        area.height == t.height) {
+    if (dw > 0 && dh > 0 && (area.width != dw || area.height != dh)) {
       std::vector<std::uint8_t> framed(static_cast<std::size_t>(dw) * dh * 4, 0);
       for (std::size_t i = 3; i < framed.size(); i += 4) framed[i] = 255;
-      for (int row = 0; row < t.height; ++row)
-        std::memcpy(&framed[(static_cast<std::size_t>(row + area.y) * dw + area.x) * 4],
-                    &out.pixels[static_cast<std::size_t>(row) * t.width * 4], static_cast<std::size_t>(t.width) * 4);
+      // A lowered drawing resolution is scaled up to the strip, as the window shows it.
+      for (int row = 0; row < area.height; ++row) {
+        const int sy = row * t.height / area.height;
+        for (int col = 0; col < area.width; ++col) {
+          const int sx = col * t.width / area.width;
+          std::memcpy(&framed[(static_cast<std::size_t>(row + area.y) * dw + area.x + col) * 4],
+                      &out.pixels[(static_cast<std::size_t>(sy) * t.width + sx) * 4], 4);
+        }
+      }
       out.pixels = std::move(framed);
       out.width = dw;
       out.height = dh;
