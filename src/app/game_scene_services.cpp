@@ -28,7 +28,7 @@ void AddGameSceneServices(engine::World& world, const GameUi& ui) {
     ConsentSettings& consent =
         services_panels::BuildPrivacySettingsButton(ui.settingsPanel->transform(), ServicesSetup::Config());
     if (auto* rect = consent.gameObject().GetComponent<engine::UiRect>())
-      rect->SetAnchored({0.5f, 0}, {0, 430}, {640, 130});
+      rect->SetAnchored({0.5f, 0}, {0, 590}, {640, 130});
   }
 }
 

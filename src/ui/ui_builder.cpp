@@ -557,7 +557,9 @@ void BuildSettings(Builder& b, GameObject& panel, GameUi& ui) {
   const UiConfig& c = b.cfg_;
   Transform* p = &panel.transform();
   b.Backdrop(p, {0.03f, 0.05f, 0.18f, 0.9f}, {0.08f, 0.12f, 0.35f, 0.8f});
-  GameObject& card = b.Node(p, "Card", At({0.5f, 0.5f}, {0, 60}, {880, 970}));
+  // Card and BACK stand above the bottom banner's reach, a collapsible one's expanded part included,
+  // with room between them for the privacy settings that the consent area adds.
+  GameObject& card = b.Node(p, "Card", At({0.5f, 0.5f}, {0, 200}, {880, 970}));
   b.Img(card, ui_art::RoundedRect(880, 970, c.cornerRadius), c.card);
   Transform* ct = &card.transform();
   GameObject& header = b.Pill(ct, "Header", At({0.5f, 1}, {0, 0}, {640, 150}), c.action);
@@ -586,7 +588,7 @@ void BuildSettings(Builder& b, GameObject& panel, GameUi& ui) {
   ui.rateButton = &rate;
 
   engine::Button& back =
-      b.Btn(p, "BackButton", At({0.5f, 0}, {0, 240}, {520, 170}), c.play, "BACK", Icon::Back);
+      b.Btn(p, "BackButton", At({0.5f, 0}, {0, 420}, {520, 170}), c.play, "BACK", Icon::Back);
   b.OnClick(back, [] {
     if (GameManager* gm = Live()) gm->BackToMainMenu();
   });

@@ -181,7 +181,7 @@ TEST(AdsEndToEnd, TheHiddenLogSwitchOpensTheWayToTheAdTestScreen) {
 // form is shown again and its answers are applied.
 TEST(AdsEndToEnd, APlayerInTheConsentAreaReopensTheConsentFormFromTheSettings) {
   auto dir = TempDir("consent");
-  const Tap settingsButton{700, 99, 1629}, privacySettings{760, 486, 387};
+  const Tap settingsButton{700, 99, 1629}, privacySettings{760, 486, 531};
   RunResult r = PlayTaps(dir, {kConfirmAge, settingsButton, privacySettings}, "--sim consent.geography=gdpr");
   ASSERT_EQ(r.status, 0) << r.output;
   int forms = 0, closed = 0;
