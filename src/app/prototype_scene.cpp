@@ -22,6 +22,7 @@
 #include "platform/engine/render/mesh.h"
 #include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/render/render_settings.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
@@ -409,10 +410,10 @@ engine::Image& UiBox(engine::World& world, const char* name, engine::Transform& 
   return image;
 }
 
-// The overlay: a crosshair where throws and the hook aim, what the buttons do, the throws left, and
-// a pad along the bottom that looks around when a finger drags on it.
-void BuildOverlay(engine::World& world, const PrototypeConfig& c, PlayerCam& look,
-                  ThrowingTutorial& thrower) {
+// The overlay: a crosshair where throws and the hook aim, what the buttons do, the throws left, a
+// pad along the bottom that looks around when a finger drags on it, and a hook button for fingers.
+void BuildOverlay(engine::World& world, const PrototypeConfig& c, PlayerCam& look, ThrowingTutorial& thrower,
+                  GrapplingGun& gun) {
   GameObject& root = world.CreateObject("Overlay");
   auto& canvas = root.AddComponent<engine::Canvas>();
   canvas.referenceResolution = {1080, 1920};
@@ -445,7 +446,7 @@ void BuildOverlay(engine::World& world, const PrototypeConfig& c, PlayerCam& loo
         {0.05f, 0.06f, 0.12f, 0.55f});
   UiLabel(world, "Hint", help.transform(),
           {.anchorMin = {0, 0.28f}, .anchorMax = {1, 1}, .sizeDelta = {-40, 0}},
-          "LEFT BUTTON: THROW\nRIGHT BUTTON (HOLD): GRAPPLE AND SWING\nMOUSE OR DRAG BELOW: LOOK", 36);
+          "LEFT BUTTON OR TAP: THROW\nRIGHT BUTTON OR HOOK (HOLD): GRAPPLE\nMOUSE OR DRAG BELOW: LOOK", 36);
   engine::Text& count = UiLabel(world, "ThrowsLeft", help.transform(),
                                 {.anchorMin = {0, 0}, .anchorMax = {1, 0.3f}, .sizeDelta = {-40, 0}}, "", 44);
   auto& counter = root.AddComponent<ThrowCounter>();
@@ -470,11 +471,24 @@ void BuildOverlay(engine::World& world, const PrototypeConfig& c, PlayerCam& loo
   auto& field = pad.AddComponent<FixedTouchField>();
   field.Help = &padHint.gameObject();
   ApplyPlayerConfig(PlayerConfig::Load(), field);
-  thrower.lookPad = &field;
+  thrower.pressesOnControlsThrow = false;
   auto& touchLook = pad.AddComponent<TouchLook>();
   touchLook.look = &look;
   touchLook.yawPerScreen = c.touchYawPerScreen;
   touchLook.pitchPerScreen = c.touchPitchPerScreen;
+
+  // The hook button, for fingers: held, the grappling gun hooks what the crosshair is on.
+  const engine::UiRectDef corner{.anchorMin = {1, 0},
+                                 .anchorMax = {1, 0},
+                                 .pivot = {1, 0},
+                                 .anchoredPosition = {-40, 500},
+                                 .sizeDelta = {280, 150}};
+  GameObject& hook = UiNode(world, "HookButton", r, corner);
+  auto& hookImage = hook.AddComponent<engine::Image>();
+  hookImage.color = {0.16f, 0.56f, 1.0f, 0.8f};
+  UiLabel(world, "Text", hook.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+          "HOOK", 48);
+  gun.holdButton = &hook.AddComponent<engine::Button>();
 }
 
 }  // namespace
@@ -695,5 +709,5 @@ void BuildPrototypeScene(engine::World& world, const PrototypeConfig& c) {
   tether.from = &attack;
   tether.line = &tetherLine;
 
-  BuildOverlay(world, c, look, thrower);
+  BuildOverlay(world, c, look, thrower, grapplingGun);
 }

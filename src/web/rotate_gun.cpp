@@ -10,6 +10,7 @@
 #include "platform/engine/physics/physics_world.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/line_renderer.h"
+#include "platform/engine/ui/button.h"
 
 bool GrapplingGun::StartGrapple() {
   engine::GameObject* view = aim.get();
@@ -53,6 +54,13 @@ bool GrapplingGun::IsGrappling() const {
 void GrapplingGun::OnUpdate() {
   if (engine::Input::GetMouseButtonDown(grappleButton)) StartGrapple();
   if (engine::Input::GetMouseButtonUp(grappleButton)) StopGrapple();
+  const engine::Button* button = holdButton.get();
+  const bool held =
+      button && button->pressed() &&
+      (engine::Input::touchCount() > 0 || engine::Input::cursorLockState() != engine::CursorLockMode::Locked);
+  if (held && !buttonHeld_) StartGrapple();
+  if (!held && buttonHeld_) StopGrapple();
+  buttonHeld_ = held;
 }
 
 void GrapplingGun::OnLateUpdate() {

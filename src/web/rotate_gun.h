@@ -14,6 +14,7 @@ class GameObject;
 class LineRenderer;
 class Rigidbody;
 class SpringJoint;
+class Button;
 }  // namespace engine
 
 class GrapplingGun : public engine::Component {
@@ -36,6 +37,9 @@ class GrapplingGun : public engine::Component {
   float minRopeFactor = 0.25f;
   float spring = 4500;
   float damper = 700;
+  // An on-screen button that hooks while held (optional; phones have no right button). Only a finger
+  // or a free cursor holds it: a locked mouse's clicks land wherever the cursor was left.
+  engine::Ref<engine::Button> holdButton;
 
   // Hooks the first thing along the aim within maxDistance; false when nothing is there.
   bool StartGrapple();
@@ -52,6 +56,7 @@ class GrapplingGun : public engine::Component {
  private:
   engine::Ref<engine::SpringJoint> joint_;
   engine::Vec3 grapplePoint_{0};
+  bool buttonHeld_ = false;
 };
 
 class RotateGun : public engine::Component {

@@ -8,7 +8,7 @@
 #include "platform/engine/physics/physics_world.h"
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
-#include "player/fixed_touch_field.h"
+#include "platform/engine/ui/ui_system.h"
 #include "web/grappling.h"
 #include "web/hero_animator.h"
 
@@ -21,15 +21,16 @@ void ThrowingTutorial::OnStart() {
 }
 
 void ThrowingTutorial::OnUpdate() {
-  if (engine::Input::GetMouseButtonDown(throwKey) && readyToThrow && totalThrows > 0 && !PressIsOnLookPad())
+  if (engine::Input::GetMouseButtonDown(throwKey) && readyToThrow && totalThrows > 0 && !PressIsOnControl())
     Throw(PressedPoint());
 }
 
-bool ThrowingTutorial::PressIsOnLookPad() const {
-  const FixedTouchField* pad = lookPad.get();
-  if (!pad || !pad->isActiveAndEnabled() || !FixedTouchField::Pressed) return false;
-  return engine::Input::touchCount() > 0 ||
-         engine::Input::cursorLockState() != engine::CursorLockMode::Locked;
+bool ThrowingTutorial::PressIsOnControl() const {
+  if (pressesOnControlsThrow) return false;
+  if (engine::Input::touchCount() == 0 && engine::Input::cursorLockState() == engine::CursorLockMode::Locked)
+    return false;
+  engine::UiSystem* ui = world().GetSystem<engine::UiSystem>();
+  return ui && ui->IsPointerOverUi(engine::Input::mousePosition());
 }
 
 engine::Vec2 ThrowingTutorial::PressedPoint() {

@@ -13,7 +13,6 @@ namespace engine {
 class Animator;
 class GameObject;
 }  // namespace engine
-class FixedTouchField;
 
 // Reach of the aim's ray cast, in metres.
 inline constexpr float kThrowAimDistance = 150.0f;
@@ -37,9 +36,10 @@ class ThrowingTutorial : public engine::Component {
   engine::Ref<engine::Animator> playerAnimator;
   // No cooldown is running.
   bool readyToThrow = false;
-  // An on-screen look pad (optional): a finger, or a free cursor, pressed on it looks around instead
-  // of throwing. A locked mouse always throws: its clicks land wherever the cursor was left.
-  engine::Ref<FixedTouchField> lookPad;
+  // False: a finger (or a free cursor) pressed on an on-screen control (a look pad, a hook button)
+  // works that control instead of throwing. A locked mouse always throws: its clicks land wherever
+  // the cursor was left, not where the player points.
+  bool pressesOnControlsThrow = true;
 
   void ResetThrow();
   // Throws at a screen point (pixels, origin bottom-left); the frame step calls it on a press.
@@ -52,5 +52,5 @@ class ThrowingTutorial : public engine::Component {
  private:
   // Where a press aims: the pointer, or the view's centre while the cursor is locked.
   static engine::Vec2 PressedPoint();
-  bool PressIsOnLookPad() const;
+  bool PressIsOnControl() const;
 };

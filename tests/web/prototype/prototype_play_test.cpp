@@ -24,6 +24,7 @@
 #include "platform/engine/tween/tween_system.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_input_bridge.h"
+#include "platform/engine/ui/ui_rect.h"
 #include "platform/engine/ui/ui_system.h"
 #include "web/player_cam.h"
 #include "web/rotate_gun.h"
@@ -104,8 +105,8 @@ TEST_F(PrototypePlayTest, TheCrosshairStartsOnATargetAndTheFirstThrowHitsIt) {
   ASSERT_TRUE(thrower && look && gun && player);
   EXPECT_TRUE(world.Find("Crosshair"));
   const std::string hint = Label("Hint");
-  EXPECT_NE(hint.find("LEFT BUTTON: THROW"), std::string::npos) << hint;
-  EXPECT_NE(hint.find("RIGHT BUTTON (HOLD): GRAPPLE"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("LEFT BUTTON OR TAP: THROW"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("RIGHT BUTTON OR HOOK (HOLD): GRAPPLE"), std::string::npos) << hint;
   EXPECT_EQ(Label("ThrowsLeft"), "THROWS LEFT: 30");
 
   const engine::Camera* camera = engine::Camera::main();
@@ -201,6 +202,32 @@ TEST_F(PrototypePlayTest, AFingerDraggedOnTheLookPadTurnsTheViewAndThrowsNothing
 
   // A click of the (locked) mouse still throws.
   Click();
+  EXPECT_EQ(thrower->totalThrows, throws - 1);
+}
+
+TEST_F(PrototypePlayTest, AFingerHeldOnTheHookButtonGrapplesAndThrowsNothing) {
+  ASSERT_TRUE(gun && thrower);
+  engine::GameObject* hook = world.Find("HookButton");
+  ASSERT_NE(hook, nullptr);
+  const Vec2 at = hook->GetComponent<engine::UiRect>()->screenRect().center();
+  const int throws = thrower->totalThrows;
+  input->InjectTouchDown(1, at);
+  Frames(3);
+  EXPECT_TRUE(gun->IsGrappling());
+  Frames(30);
+  EXPECT_TRUE(gun->IsGrappling());
+  input->InjectTouchUp(1, at);
+  Frames(2);
+  EXPECT_FALSE(gun->IsGrappling());
+  EXPECT_EQ(thrower->totalThrows, throws);
+
+  // A locked mouse's click throws even where the button is drawn: its clicks land where the cursor
+  // was left, not where the player points.
+  input->InjectPointerDown(at);
+  Frames(2);
+  input->InjectPointerUp(at);
+  Frames(1);
+  EXPECT_FALSE(gun->IsGrappling());
   EXPECT_EQ(thrower->totalThrows, throws - 1);
 }
 
