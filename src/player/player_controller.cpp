@@ -63,6 +63,8 @@ void PlayerController::Init(engine::Ref<engine::GameObject> levelPath,
   allTargets.clear();
   currentTarget.reset();
   moveToNextCheckpoint = false;
+  // Placed at the new start, the hero stands until play starts (a restart may find him running).
+  SetRunning(false);
 
   if (WaypointsHandler* handler = waypointsController.get()) {
     handler->GetStoppingWaypoints(this, stoppingWaypoints);
