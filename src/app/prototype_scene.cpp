@@ -440,15 +440,18 @@ void BuildOverlay(engine::World& world, const PrototypeConfig& c, PlayerCam& loo
                               .anchorMax = {0.5f, 1},
                               .pivot = {0.5f, 1},
                               .anchoredPosition = {0, -60},
-                              .sizeDelta = {1000, 250}};
+                              .sizeDelta = {1000, 290}};
   GameObject& help = UiNode(world, "Controls", r, top);
   UiBox(world, "Backdrop", help.transform(), {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
         {0.05f, 0.06f, 0.12f, 0.55f});
   UiLabel(world, "Hint", help.transform(),
-          {.anchorMin = {0, 0.28f}, .anchorMax = {1, 1}, .sizeDelta = {-40, 0}},
-          "LEFT BUTTON OR TAP: THROW\nRIGHT BUTTON OR HOOK (HOLD): GRAPPLE\nMOUSE OR DRAG BELOW: LOOK", 36);
-  engine::Text& count = UiLabel(world, "ThrowsLeft", help.transform(),
-                                {.anchorMin = {0, 0}, .anchorMax = {1, 0.3f}, .sizeDelta = {-40, 0}}, "", 44);
+          {.anchorMin = {0, 0.25f}, .anchorMax = {1, 1}, .sizeDelta = {-40, 0}},
+          "LEFT BUTTON OR TAP: THROW\nRIGHT BUTTON OR HOOK (HOLD): GRAPPLE\nMOUSE OR DRAG BELOW: LOOK\nESC "
+          "OR BACK: LEAVE",
+          34);
+  engine::Text& count =
+      UiLabel(world, "ThrowsLeft", help.transform(),
+              {.anchorMin = {0, 0}, .anchorMax = {1, 0.27f}, .sizeDelta = {-40, 0}}, "", 44);
   auto& counter = root.AddComponent<ThrowCounter>();
   counter.thrower = &thrower;
   counter.label = &count;
