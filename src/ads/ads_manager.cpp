@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json/json_text.h"
 #include "ads/ad_constants.h"
 #include "ads/ad_network_admob.h"
 #include "ads/ad_network_applovin.h"
@@ -445,7 +446,7 @@ std::optional<MaxAdPosition> ParseMaxPosition(const nlohmann::json& v) {
 std::vector<std::string> AdsManager::ApplyConfigJson(std::string_view text, std::string_view origin) {
   std::vector<std::string> errors;
   const std::string where(origin);
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json root = engine::ParseJsonText(text).value_or(nlohmann::json::value_t::discarded);
   if (root.is_discarded() || !root.is_object()) {
     errors.push_back(where + ": not a JSON object; the ads manager keeps its defaults");
     return errors;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/store/prefs.h"
 
@@ -46,6 +47,22 @@ bool ReadInt(const nlohmann::json& root, const char* name, std::int32_t& out, st
   return ok;
 }
 
+// A number that reads but lies outside its range. With `outOfRange` the member goes back to its
+// default and the complaint is collected; without it the whole text is refused.
+bool CheckRange(const char* name, std::int32_t& value, std::int32_t fallback, AdsRemoteSettings::Range range,
+                std::vector<std::string>* outOfRange, std::string& error) {
+  if (value >= range.min && value <= range.max) return true;
+  const std::string why = std::string("'") + name + "' = " + std::to_string(value) + " is out of range (" +
+                          std::to_string(range.min) + " to " + std::to_string(range.max) + ")";
+  value = fallback;
+  if (!outOfRange) {
+    error = why;
+    return false;
+  }
+  outOfRange->push_back(why + "; the default " + std::to_string(fallback) + " is used");
+  return true;
+}
+
 }  // namespace
 
 std::string AdsRemoteSettings::ToJson() const {
@@ -65,18 +82,20 @@ std::string AdsRemoteSettings::ToJson() const {
   return s;
 }
 
-std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view text, std::string* error) {
+std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view text, std::string* error,
+                                                            std::vector<std::string>* outOfRange) {
   std::string why;
   // The JSON reader stops at a NUL byte and would take what comes before it for the whole text.
   if (text.find('\0') != std::string_view::npos) {
     if (error) *error = "the text holds a NUL byte";
     return std::nullopt;
   }
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    if (error) *error = "not a JSON object";
+  std::optional<nlohmann::json> parsed = engine::ParseJsonText(text, &why);
+  if (!parsed || !parsed->is_object()) {
+    if (error) *error = parsed ? "not a JSON object" : "not a JSON object (" + why + ")";
     return std::nullopt;
   }
+  const nlohmann::json& root = *parsed;
   AdsRemoteSettings r;
   const bool ok = ReadBool(root, "ShowInternetPopup", r.ShowInternetPopup, why) &&
                   ReadBool(root, "UseInAppReviewSDK", r.UseInAppReviewSDK, why) &&
@@ -87,7 +106,15 @@ std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view te
                   ReadInt(root, "NextInterstitialDelay", r.NextInterstitialDelay, why) &&
                   ReadInt(root, "BannerRefreshRate", r.BannerRefreshRate, why) &&
                   ReadInt(root, "MRecRefreshRate", r.MRecRefreshRate, why);
-  if (!ok) {
+  const AdsRemoteSettings defaults;
+  const bool inRange =
+      ok &&
+      CheckRange("NextInterstitialDelay", r.NextInterstitialDelay, defaults.NextInterstitialDelay, kDelayRange,
+                 outOfRange, why) &&
+      CheckRange("BannerRefreshRate", r.BannerRefreshRate, defaults.BannerRefreshRate, kRefreshRange, outOfRange,
+                 why) &&
+      CheckRange("MRecRefreshRate", r.MRecRefreshRate, defaults.MRecRefreshRate, kRefreshRange, outOfRange, why);
+  if (!inRange) {
     if (error) *error = why;
     return std::nullopt;
   }
@@ -133,11 +160,13 @@ void AdsRemoteSettings::Set(const AdsRemoteSettings& value) {
 bool AdsRemoteSettings::ApplyCloudText(std::string_view text) {
   if (text.size() <= 2) return false;
   std::string error;
-  std::optional<AdsRemoteSettings> cloud = FromJson(text, &error);
+  std::vector<std::string> outOfRange;
+  std::optional<AdsRemoteSettings> cloud = FromJson(text, &error, &outOfRange);
   if (!cloud) {
     engine::Log::Error("Remote AdsSettings ignored: " + error);
     return false;
   }
+  for (const std::string& line : outOfRange) engine::Log::Error("Remote AdsSettings: " + line);
   Set(*cloud);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json/json_text.h"
 #include "ads/ads_links.h"
 #include "ads/ads_remote_settings.h"
 #include "platform/engine/log/log.h"
@@ -47,8 +48,11 @@ std::optional<AdTimerValue> AdTimerValue::FromJson(std::string_view text, std::s
   if (text.empty()) return fail("the text is empty");
   // The JSON reader stops at a NUL byte and would take what comes before it for the whole text.
   if (text.find('\0') != std::string_view::npos) return fail("the text holds a NUL byte");
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
+  std::string why;
+  std::optional<nlohmann::json> parsed = engine::ParseJsonText(text, &why);
+  if (!parsed) return fail("not a JSON object (" + why + ")");
+  const nlohmann::json& root = *parsed;
+  if (!root.is_object()) return fail("not a JSON object");
   AdTimerValue v;
   if (auto it = root.find("set"); it != root.end()) {
     if (!it->is_string()) return fail("'set' must be text");
@@ -65,6 +69,11 @@ std::optional<AdTimerValue> AdTimerValue::FromJson(std::string_view text, std::s
         return fail("'" + where + ".lvl' must be a whole number");
       if (auto f = e.find("time"); f != e.end() && !Int32(*f, entry.time))
         return fail("'" + where + ".time' must be a whole number");
+      // The time becomes the interstitial delay: the same range as a delay sent on its own.
+      constexpr AdsRemoteSettings::Range range = AdsRemoteSettings::kDelayRange;
+      if (entry.time < range.min || entry.time > range.max)
+        return fail("'" + where + ".time' = " + std::to_string(entry.time) + " is out of range (" +
+                    std::to_string(range.min) + " to " + std::to_string(range.max) + ")");
       v.AdTimer.push_back(entry);
     }
   }

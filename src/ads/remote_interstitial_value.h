@@ -23,8 +23,8 @@ struct AdTimerValue {
   bool operator==(const AdTimerValue&) const = default;
 
   std::string ToJson() const;
-  // No value (and `error` says why) for an empty text, one that is not a JSON object, or members of
-  // the wrong type.
+  // No value (and `error` says why) for an empty text, one that is not a JSON object or nests too
+  // deep, members of the wrong type, or a time outside AdsRemoteSettings::kDelayRange.
   static std::optional<AdTimerValue> FromJson(std::string_view text, std::string* error = nullptr);
 };
 

@@ -113,6 +113,8 @@ const std::vector<OptionSpec>& OptionTable() {
       Flag("--headless", "run without a window, at a fixed 1/60 s per frame", &Options::headless),
       IntValue("--frames", "N", "run N frames, then exit", &Options::frames, 0, 1'000'000'000),
       FloatValue("--seconds", "S", "run S seconds of 1/60 s frames, then exit", &Options::seconds, 0, 1e7),
+      PathValue("--assets", "DIR", "read levels, tuning and service settings from DIR (default: the shipped assets)",
+                &Options::assetsDir),
       PathValue("--data-dir", "DIR", "keep settings and logs in DIR (default: $XDG_DATA_HOME/webfling)",
                 &Options::dataDir),
       ChoiceValue("--variant", "normal|annoying", "game variant (default normal)", &Options::variant,

@@ -48,6 +48,8 @@ struct Options {
   // The window's size in points, width by height (default the portrait 540 x 960).
   int windowWidth = 540;
   int windowHeight = 960;
+  // --assets: the folder of levels, tuning values and simulated-service settings.
+  std::filesystem::path assetsDir;
   // Check the level files (of `validateLevelsDir`, or the shipped ones) and exit.
   bool validateLevels = false;
   std::filesystem::path validateLevelsDir;

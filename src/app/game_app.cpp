@@ -109,7 +109,17 @@ int FrameRateCap() {
 
 }  // namespace
 
+namespace {
+std::filesystem::path& ChosenAssetDir() {
+  static std::filesystem::path dir;
+  return dir;
+}
+}  // namespace
+
+void UseAssetDir(std::filesystem::path dir) { ChosenAssetDir() = std::move(dir); }
+
 std::filesystem::path AssetDir() {
+  if (!ChosenAssetDir().empty()) return ChosenAssetDir();
   if (const char* env = std::getenv("WEBFLING_ASSETS"); env && *env) return env;
   return WEBFLING_ASSET_DIR;
 }

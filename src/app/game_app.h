@@ -13,8 +13,10 @@ class World;
 
 namespace app {
 
-// Where the game's data files are: $WEBFLING_ASSETS, else the source tree's assets folder.
+// Where the game's data files are: the folder given to UseAssetDir (--assets), else $WEBFLING_ASSETS,
+// else the source tree's assets folder.
 std::filesystem::path AssetDir();
+void UseAssetDir(std::filesystem::path dir);
 
 // Runs the game until its frames, seconds, levels or screenshot are done, or the window closes.
 // `atEnd`, when given, sees the world after the last frame, before it is torn down.

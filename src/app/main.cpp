@@ -1,11 +1,14 @@
 // The webfling executable: reads the command line, prepares the data directory and runs the game.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/census.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/level_check.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +17,16 @@ int main(int argc, char** argv) {
   if (!parsed.err.empty()) std::fputs(parsed.err.c_str(), stderr);
   if (!parsed.run) return parsed.exitCode;
 
+  if (!parsed.options.assetsDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parsed.options.assetsDir, ec)) {
+      std::fprintf(stderr, "webfling: --assets: '%s' is not a folder\n\n%s",
+                   engine::PrintableExcerpt(parsed.options.assetsDir.string(), 200).c_str(),
+                   app::UsageText().c_str());
+      return app::kExitUsage;
+    }
+    app::UseAssetDir(parsed.options.assetsDir);
+  }
   if (parsed.options.validateLevels) return app::RunLevelCheck(parsed.options);
 
   std::string why;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/anim/animator.h"
 #include "platform/engine/anim/animator_controller.h"
 #include "platform/engine/core/game_object.h"
@@ -509,9 +510,11 @@ void PrototypeTarget::OnContactEnter(const engine::Collision& collision) {
 
 PrototypeConfig PrototypeConfig::FromText(const std::string& file, const std::string& text) {
   PrototypeConfig c;
-  json doc = json::parse(text, nullptr, false);
+  std::string why;
+  json doc = engine::ParseJsonText(text, &why).value_or(json(json::value_t::discarded));
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("Prototype Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    engine::Log::Error("Prototype Config : " + file + ": (root): not a valid JSON object; defaults are used" +
+                       (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
   if (const json* s = Section(doc, file, "look")) {

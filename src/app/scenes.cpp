@@ -16,10 +16,15 @@ int gSceneLoads = 0;
 }  // namespace
 
 void GameSession::LevelFinished(bool won) {
+  // The K levels are counted; what the bot plays while the last one settles is not the run's.
+  if (settling_) return;
   (won ? won_ : lost_)++;
-  if (options_.levels && won_ + lost_ >= *options_.levels && !settling_) {
+  if (options_.levels && won_ + lost_ >= *options_.levels) {
     settling_ = true;
-    settleUntil_ = world_.time().unscaledTime() + kSettleSeconds;
+    // The annoying variant has nothing left to play out: the won level is stored in the step that
+    // ends it, and one second later the next level starts by itself in the same scene.
+    const double settle = options_.variant == "annoying" ? 0.0 : kSettleSeconds;
+    settleUntil_ = world_.time().unscaledTime() + settle;
     sceneAtEnd_ = gSceneLoads;
   }
 }

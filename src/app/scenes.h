@@ -23,8 +23,9 @@ class GameSession {
   std::optional<int> TakeStartLevel() { return std::exchange(startLevel_, std::nullopt); }
   engine::World& world() { return world_; }
 
-  // Counted by the game flow when a level ends; with --levels K the run stops after K, once the
-  // level's end has played out (its reward claimed and the next level loaded, or a few seconds).
+  // Counted by the game flow when a level ends; with --levels K the run stops after exactly K, once
+  // the level's end has played out (normal variant: its reward claimed and the next level loaded, or a
+  // few seconds; annoying variant: at once, before the next level starts by itself).
   void LevelFinished(bool won);
   // Called once per frame by the loop.
   void Tick();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
 
@@ -175,9 +176,11 @@ CharacterConfig::CharacterConfig() {
 
 CharacterConfig CharacterConfig::FromText(const std::string& file, const std::string& text) {
   CharacterConfig c;
-  json doc = json::parse(text, nullptr, false);
+  std::string why;
+  json doc = engine::ParseJsonText(text, &why).value_or(json(json::value_t::discarded));
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("Character Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    engine::Log::Error("Character Config : " + file + ": (root): not a valid JSON object; defaults are used" +
+                       (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
   const Reader r{file};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json/json_text.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
 #include "platform/engine/core/resources.h"
@@ -42,9 +43,11 @@ void Text(const json& doc, const std::string& file, const char* key, std::string
 
 GameConfig GameConfig::FromText(const std::string& file, const std::string& text) {
   GameConfig c;
-  json doc = json::parse(text, nullptr, false);
+  std::string why;
+  json doc = engine::ParseJsonText(text, &why).value_or(json(json::value_t::discarded));
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("Game Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    engine::Log::Error("Game Config : " + file + ": (root): not a valid JSON object; defaults are used" +
+                       (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
   Flag(doc, file, "annoying", c.annoying);

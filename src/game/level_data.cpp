@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/json/json_text.h"
+
 using json = nlohmann::json;
 
 std::string LevelError::ToString() const {
@@ -347,21 +349,13 @@ void ReadWaypointIndexes(Reader& r, const json& obj, std::string_view key, std::
 }
 
 bool ParseJson(Reader& r, std::string_view text, json& doc) {
-  // The JSON reader stops at a NUL byte and would take what comes before it for the whole file.
-  if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-    r.Error("", "not valid JSON (a NUL byte at offset " + std::to_string(nul) + ")");
+  std::string why;
+  std::optional<json> parsed = engine::ParseJsonText(text, &why);
+  if (!parsed) {
+    r.Error("", "not valid JSON (" + why + ")");
     return false;
   }
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    // Syntax errors, and numbers too large for a double ("1e999"). The reader's "[json.exception.x] "
-    // prefix means nothing to whoever edits the file.
-    std::string what = e.what();
-    std::size_t at = what.rfind('[', 0) == 0 ? what.find("] ") : std::string::npos;
-    r.Error("", "not valid JSON (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")");
-    return false;
-  }
+  doc = std::move(*parsed);
   return true;
 }
 
@@ -488,11 +482,45 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
-std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> files;
+// The *.json files of a folder, sorted. A folder that cannot be listed, an entry whose link cannot be
+// followed (a loop) and a link that leads out of the folder are each one "(root)" error, and the check
+// goes on with the rest.
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir, std::vector<LevelError>* errors) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  auto report = [&](const fs::path& p, const std::string& why) {
+    if (errors) errors->push_back({p.generic_string(), "(root)", why});
+  };
   std::error_code ec;
-  for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  const fs::path realDir = fs::canonical(dir, ec);
+  if (ec) {
+    report(dir, "cannot be read: " + ec.message());
+    return files;
+  }
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) report(dir, "cannot be listed: " + ec.message());
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (p.extension() != ".json") continue;
+    std::error_code entryError;
+    const fs::file_status status = it->status(entryError);
+    if (entryError) {
+      report(p, "cannot be read: " + entryError.message());
+      continue;
+    }
+    if (!fs::is_regular_file(status)) continue;
+    const fs::path real = fs::canonical(p, entryError);
+    if (entryError) {
+      report(p, "cannot be read: " + entryError.message());
+      continue;
+    }
+    if (std::mismatch(realDir.begin(), realDir.end(), real.begin(), real.end()).first != realDir.end()) {
+      report(p, "is a link that leads out of " + dir.generic_string() + "; not read");
+      continue;
+    }
+    files.push_back(p);
+  }
+  if (ec && it != end) report(dir, "cannot be listed to the end: " + ec.message());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -528,13 +556,13 @@ void CheckListFile(const std::filesystem::path& folder, std::vector<LevelError>&
 }
 
 void ValidateFolderFiles(const std::filesystem::path& folder, std::vector<LevelError>& errors) {
-  for (const auto& p : JsonFiles(folder))
+  for (const auto& p : JsonFiles(folder, &errors))
     if (p.filename() != "list.json") ValidateLevelFile(p, errors);
 }
 
 void ValidateNumberedFolder(const std::filesystem::path& folder, std::vector<LevelError>& errors) {
   std::set<int> numbers;
-  const std::vector<std::filesystem::path> files = JsonFiles(folder);
+  const std::vector<std::filesystem::path> files = JsonFiles(folder, &errors);
   if (files.empty()) errors.push_back({folder.generic_string(), "(folder)", "holds no level files"});
   for (const auto& p : files) {
     const std::string stem = p.stem().string();
@@ -580,7 +608,7 @@ std::vector<std::string> ValidateLevels(const std::filesystem::path& dir) {
     if (hasAnnoying) ValidateNumberedFolder(dir / "AnnoyingLevels", errors);
     if (!hasList && !hasAnnoying) {
       // A level folder passed directly.
-      if (JsonFiles(dir).empty())
+      if (JsonFiles(dir, nullptr).empty())
         errors.push_back({dir.generic_string(), "(folder)", "holds no level files"});
       if (std::filesystem::is_regular_file(dir / "list.json", ec)) CheckListFile(dir, errors);
       ValidateFolderFiles(dir, errors);

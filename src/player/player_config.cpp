@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/path/path_follower.h"
@@ -145,9 +146,11 @@ struct Reader {
 PlayerConfig PlayerConfig::FromText(const std::string& file, const std::string& text) {
   PlayerConfig c;
   const Reader r{file};
-  json doc = json::parse(text, nullptr, false);
+  std::string why;
+  json doc = engine::ParseJsonText(text, &why).value_or(json(json::value_t::discarded));
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("Player Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    engine::Log::Error("Player Config : " + file + ": (root): not a valid JSON object; defaults are used" +
+                       (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
   if (const json* s = r.Section(doc, "path")) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
 
 namespace {
@@ -56,9 +57,11 @@ struct Reader {
 
 ServicesFlowConfig::LoadResult ServicesFlowConfig::Parse(std::string_view text, std::string_view origin) {
   LoadResult result;
-  Json root = Json::parse(text, nullptr, false);
+  std::string why;
+  Json root = engine::ParseJsonText(text, &why).value_or(Json(Json::value_t::discarded));
   if (root.is_discarded() || !root.is_object()) {
-    result.errors.push_back(std::string(origin) + ": not a JSON object; using the defaults");
+    result.errors.push_back(std::string(origin) + ": not a JSON object; using the defaults" +
+                            (why.empty() ? "" : " (" + why + ")"));
     return result;
   }
   ServicesFlowConfig& c = result.config;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
 #include "player/hero_body.h"
@@ -146,9 +147,11 @@ void UiConfig::UseSkins(const std::vector<HeroSkinDef>& heroSkins) {
 
 UiConfig UiConfig::FromText(const std::string& file, const std::string& text) {
   UiConfig c;
-  json doc = json::parse(text, nullptr, false);
+  std::string why;
+  json doc = engine::ParseJsonText(text, &why).value_or(json(json::value_t::discarded));
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("UI Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    engine::Log::Error("UI Config : " + file + ": (root): not a valid JSON object; defaults are used" +
+                       (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
   Reader r(doc, file);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/layers.h"
@@ -88,9 +89,11 @@ void ReadGrabbable(const json& s, const std::string& file, const std::string& p,
 
 WebConfig WebConfig::FromText(const std::string& file, const std::string& text) {
   WebConfig c;
-  json doc = json::parse(text, nullptr, false);
+  std::string why;
+  json doc = engine::ParseJsonText(text, &why).value_or(json(json::value_t::discarded));
   if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("Web Config : " + file + ": (root): not a valid JSON object; defaults are used");
+    engine::Log::Error("Web Config : " + file + ": (root): not a valid JSON object; defaults are used" +
+                       (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
   if (const json* s = Section(doc, file, "shooter")) {

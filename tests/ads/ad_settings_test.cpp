@@ -47,7 +47,7 @@ TEST_F(AdSettingsTest, JsonIsCompactInDeclarationOrderAndReadsBack) {
   EXPECT_EQ(AdsRemoteSettings{}.ToJson(), kDefaultsJson);
   AdsRemoteSettings custom;
   custom.UseAdmobSDK = false;
-  custom.NextInterstitialDelay = -3;
+  custom.NextInterstitialDelay = 3;
   EXPECT_EQ(AdsRemoteSettings::FromJson(custom.ToJson()), custom);
 }
 

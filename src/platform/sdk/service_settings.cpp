@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/sdk/redactor.h"
 
 namespace sdk {
@@ -47,9 +48,11 @@ struct Reader {
 
 ServiceSettings::LoadResult ServiceSettings::Parse(std::string_view text, std::string_view origin) {
   LoadResult result;
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  std::string why;
+  nlohmann::json root = engine::ParseJsonText(text, &why).value_or(nlohmann::json::value_t::discarded);
   if (root.is_discarded() || !root.is_object()) {
-    result.errors.push_back(std::string(origin) + ": not a JSON object; the services start without keys");
+    result.errors.push_back(std::string(origin) + ": not a JSON object; the services start without keys" +
+                            (why.empty() ? "" : " (" + why + ")"));
     return result;
   }
   Reader r{root, origin, result.errors};

@@ -1,3 +1,4 @@
+#include "platform/engine/json/json_text.h"
 #include "platform/sdk/sim_config.h"
 
 #include <charconv>
@@ -319,9 +320,10 @@ std::string SimConfig::Apply(std::string_view assignment) {
 
 std::vector<std::string> SimConfig::ApplyJson(std::string_view text, std::string_view origin) {
   std::vector<std::string> errors;
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  std::string why;
+  nlohmann::json root = engine::ParseJsonText(text, &why).value_or(nlohmann::json::value_t::discarded);
   if (root.is_discarded()) {
-    errors.push_back(std::string(origin) + ": not valid JSON");
+    errors.push_back(std::string(origin) + ": not valid JSON (" + why + ")");
     return errors;
   }
   if (!root.is_object()) {

@@ -18,6 +18,7 @@ std::atomic<bool> gFrameTime{false};
 // Frame time, in steady-clock ticks; read lock-free, since a delivery posting its next step reads it
 // while Advance waits for that delivery.
 std::atomic<SimClock::Clock::rep> gFrameNow{0};
+std::atomic<SimClock::Clock::rep> gFrameStart{0};
 std::mutex gWorkersMutex;
 std::vector<SimWorker*> gWorkers;  // in the order they were made
 
@@ -36,11 +37,16 @@ struct Later {
 
 void SimClock::UseFrameTime(bool on) {
   gFrameNow = Clock::now().time_since_epoch().count();
+  gFrameStart = gFrameNow.load();
   gFrameTime = on;
 }
 
 bool SimClock::threads() {
   return kThreads;
+}
+
+SimClock::Clock::duration SimClock::Elapsed() {
+  return Clock::duration(gFrameNow.load() - gFrameStart.load());
 }
 
 bool SimClock::frameTime() {

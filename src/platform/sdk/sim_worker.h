@@ -29,6 +29,8 @@ class SimClock {
   static void UseFrameTime(bool on);
   static bool frameTime();
   static Clock::time_point Now();
+  // Frame time only: how far the clock has moved since UseFrameTime(true).
+  static Clock::duration Elapsed();
   // Frame time only: moves the clock on by `seconds` and waits for what is due to be delivered.
   static void Advance(double seconds);
   // False where the platform gives the simulators no threads of their own (a page without

@@ -32,6 +32,30 @@ bool Refuse(std::string_view path, std::string_view why) {
   return false;
 }
 
+// A safe-looking path may still pass through a symbolic link that points anywhere (a level linked to a
+// system file): the file really opened must lie under the real root. A file that does not exist is
+// not refused here (the caller finds it missing); every other failure to resolve (a link loop) is.
+bool LeadsOutOfRoot(const std::filesystem::path& file, std::string& why) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(file, ec);
+  if (ec) {
+    if (ec == std::errc::no_such_file_or_directory) return false;
+    why = ec.message();
+    return true;
+  }
+  const std::filesystem::path root = std::filesystem::canonical(Reg().root, ec);
+  if (ec) {
+    why = "the asset root cannot be resolved: " + ec.message();
+    return true;
+  }
+  auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  if (r != root.end()) {
+    why = "a link leads out of the asset root";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Resources::SetRoot(std::filesystem::path root) { Reg().root = std::move(root); }
@@ -75,7 +99,12 @@ std::optional<std::string> Resources::ReadText(std::string_view path) {
     Refuse(path, why);
     return std::nullopt;
   }
-  std::ifstream in(Reg().root / std::filesystem::path(std::string(path)), std::ios::binary);
+  const std::filesystem::path file = Reg().root / std::filesystem::path(std::string(path));
+  if (LeadsOutOfRoot(file, why)) {
+    Refuse(path, why);
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
   ss << in.rdbuf();
@@ -130,7 +159,7 @@ std::vector<std::string> Resources::List(std::string_view folder) {
   std::filesystem::path dir = Reg().root / f;
   if (std::filesystem::is_directory(dir, ec)) {
     for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-      if (entry.is_regular_file()) names.insert(entry.path().stem().string());
+      if (entry.is_regular_file(ec)) names.insert(entry.path().stem().string());
   }
   return {names.begin(), names.end()};
 }

@@ -1,3 +1,4 @@
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/input/input_recording.h"
 
 #include <cerrno>
@@ -191,6 +192,13 @@ void AppendInputFrame(const InputFrame& frame, std::string& out) {
   AppendInt(frame.frame, out);
   out += ",\"dt\":";
   AppendFloat(frame.dt, out);
+  if (frame.screen.x > 0 && frame.screen.y > 0) {
+    out += ",\"s\":[";
+    AppendFloat(frame.screen.x, out);
+    out += ',';
+    AppendFloat(frame.screen.y, out);
+    out += ']';
+  }
   out += ",\"e\":[";
   for (std::size_t i = 0; i < frame.events.size(); ++i) {
     if (i) out += ',';
@@ -206,8 +214,10 @@ std::string FormatInputFrame(const InputFrame& frame) {
 }
 
 bool ParseInputFrame(std::string_view line, InputFrame& out, std::string* why) {
-  json j = json::parse(line.begin(), line.end(), nullptr, false);
-  if (j.is_discarded()) return Fail(why, "not valid JSON");
+  std::string reason;
+  std::optional<json> parsed = ParseJsonText(line, &reason);
+  if (!parsed) return Fail(why, "not valid JSON (" + reason + ")");
+  const json& j = *parsed;
   if (!j.is_object()) return Fail(why, "a frame must be a JSON object");
   out = InputFrame{};
   auto f = j.find("f");
@@ -216,6 +226,12 @@ bool ParseInputFrame(std::string_view line, InputFrame& out, std::string* why) {
   out.frame = f->get<std::int64_t>();
   if (auto dt = j.find("dt"); dt != j.end()) {
     if (!ReadFloat(*dt, out.dt) || !(out.dt >= 0)) return Fail(why, "\"dt\" must be a number of at least 0");
+  }
+  if (auto sz = j.find("s"); sz != j.end()) {
+    // A screen of at most 100000 pixels a side: beyond that the scale of a replay means nothing.
+    auto side = [](const json& v, float& out) { return ReadFloat(v, out) && out >= 1 && out <= 100000; };
+    if (!sz->is_array() || sz->size() != 2 || !side((*sz)[0], out.screen.x) || !side((*sz)[1], out.screen.y))
+      return Fail(why, "\"s\" must be the screen size [width, height], from 1 to 100000 pixels");
   }
   if (auto e = j.find("e"); e != j.end()) {
     if (!e->is_array()) return Fail(why, "\"e\" must be a list of events");

@@ -11,6 +11,12 @@
 // ["tc",finger] touch cancel; ["wf",1|0] window focus gained / lost, ["bg",1|0] app went to the
 // background / came back, ["lm"] low-memory warning, ["rs",width,height] surface resized (pixels).
 // Frames without events may be left out; frame numbers only grow.
+//
+// Positions and mouse motion are in pixels of the screen the game drew to. The first frame recorded
+// carries that screen's size as "s":[width,height] (and any later frame where it changed), and a replay
+// on a screen of another size scales what it plays by the ratio of the two, so that a recording made
+// headless (1080 x 1920) taps the same buttons and aims at the same points in a 540 x 960 window and
+// the other way round. A recording without "s" is played as it stands.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +35,8 @@ struct InputFrame {
   std::int64_t frame = 0;
   float dt = 0;
   std::vector<InputEvent> events{};
+  // The screen size in pixels from this frame on; zero: as before.
+  Vec2 screen{0, 0};
   bool operator==(const InputFrame&) const = default;
 };
 

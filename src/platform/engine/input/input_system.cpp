@@ -1,13 +1,19 @@
 #include "platform/engine/input/input_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/render/screen.h"
 
 namespace engine {
 namespace {
+
+Vec2 CurrentScreen() {
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 
 constexpr std::uint8_t kHeld = 1, kDown = 2, kUp = 4, kChanged = 8;
 
@@ -182,8 +188,22 @@ void InputSystem::Latch(float realDt) {
     const auto& frames = replay_->frames;
     while (replayCursor_ < frames.size() && frames[replayCursor_].frame < sessionFrame_) ++replayCursor_;
     if (replayCursor_ < frames.size() && frames[replayCursor_].frame == sessionFrame_) {
-      const auto& events = frames[replayCursor_].events;
-      pending_.insert(pending_.end(), events.begin(), events.end());
+      const InputFrame& recorded = frames[replayCursor_];
+      if (recorded.screen.x > 0) replayScreen_ = recorded.screen;
+      const Vec2 now = CurrentScreen();
+      for (InputEvent e : recorded.events) {
+        // Same screen: the events exactly as recorded. Another size: the same points of the screen.
+        if (replayScreen_.x > 0 && replayScreen_ != now) {
+          const Vec2 scale{now.x / replayScreen_.x, now.y / replayScreen_.y};
+          e.position *= scale;
+          if (e.type == InputEventType::MouseDelta) e.delta *= scale;
+          if (e.type == InputEventType::Resize) {
+            e.width = static_cast<int>(std::lround(e.width * scale.x));
+            e.height = static_cast<int>(std::lround(e.height * scale.y));
+          }
+        }
+        pending_.push_back(e);
+      }
       ++replayCursor_;
     }
   }
@@ -205,6 +225,9 @@ void InputSystem::Latch(float realDt) {
     frameRecord_.frame = sessionFrame_;
     frameRecord_.dt = realDt;
     frameRecord_.events.assign(applied_.begin(), applied_.end());
+    const Vec2 screen = CurrentScreen();
+    frameRecord_.screen = screen != recordedScreen_ ? screen : Vec2{0, 0};
+    recordedScreen_ = screen;
     recorder_(frameRecord_);
   }
   ++sessionFrame_;
@@ -500,6 +523,7 @@ void InputSystem::UpdateActions(double realTime) {
 void InputSystem::StartRecording(std::function<void(const InputFrame&)> recorder) {
   recorder_ = std::move(recorder);
   sessionFrame_ = 0;
+  recordedScreen_ = {0, 0};
 }
 
 void InputSystem::StopRecording() {
@@ -509,6 +533,7 @@ void InputSystem::StopRecording() {
 void InputSystem::StartReplay(std::shared_ptr<const InputRecording> recording) {
   replay_ = std::move(recording);
   replayCursor_ = 0;
+  replayScreen_ = {0, 0};
   sessionFrame_ = 0;
   pending_.clear();
 }

@@ -195,6 +195,10 @@ class InputSystem final : public System {
   std::function<void(const InputFrame&)> recorder_;
   std::shared_ptr<const InputRecording> replay_;
   std::size_t replayCursor_ = 0;
+  // The screen size the replayed events were recorded on (zero: unknown, played as they stand), and
+  // the size last written to the recording.
+  Vec2 replayScreen_{0, 0};
+  Vec2 recordedScreen_{0, 0};
   std::int64_t sessionFrame_ = 0;
   InputFrame frameRecord_;
 

@@ -9,7 +9,9 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/store/prefs.h"
 
@@ -209,12 +211,20 @@ int SettingsStore::Load() {
     if (!keyText) continue;
     std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(selectAll_, 0)));
     const int storage = sqlite3_column_type(selectAll_, 2);
-    // Rows this code did not write (unknown type, wrong storage) are skipped rather than guessed at.
+    // Rows this code did not write (unknown type, wrong storage) are skipped rather than guessed at, with
+    // one line naming the key: the game then runs on that setting's default.
+    auto skip = [&key](const char* what) {
+      Log::Error("Settings store: '" + PrintableExcerpt(key, 64) + "' holds " + what +
+                 "; it is skipped and the default is used");
+    };
     switch (sqlite3_column_int(selectAll_, 1)) {
       case kStoredInt: {
         const sqlite3_int64 v = sqlite3_column_int64(selectAll_, 2);
         if (storage == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX)
           values_.insert_or_assign(std::move(key), Value(static_cast<int>(v)));
+        else
+          skip(storage == SQLITE_INTEGER ? "a whole number too large for 32 bits"
+                                         : "a value of another kind where a whole number belongs");
         break;
       }
       case kStoredFloat:
@@ -224,15 +234,20 @@ int SettingsStore::Load() {
                                    Value(static_cast<float>(sqlite3_column_double(selectAll_, 2))));
         else if (storage == SQLITE_NULL)
           values_.insert_or_assign(std::move(key), Value(std::nanf("")));
+        else
+          skip("a value of another kind where a number belongs");
         break;
       case kStoredText:
         if (storage == SQLITE_TEXT) {
           const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectAll_, 2));
           const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(selectAll_, 2));
           values_.insert_or_assign(std::move(key), Value(std::string(text, bytes)));
+        } else {
+          skip("a value of another kind where a text belongs");
         }
         break;
       default:
+        skip("a value of an unknown type");
         break;
     }
   }
@@ -261,7 +276,15 @@ void SettingsStore::Close() {
 template <class T>
 const T* SettingsStore::Find(std::string_view key) const {
   const auto it = values_.find(key);
-  return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+  if (it == values_.end()) return nullptr;
+  const T* v = std::get_if<T>(&it->second);
+  // A value of another kind (a text under "Coins") reads as the default, said once per key.
+  if (!v && wrongKindReported_.insert(it->first).second) {
+    const char* kind = std::is_same_v<T, int> ? "a whole number" : std::is_same_v<T, float> ? "a number" : "a text";
+    Log::Error("Settings store: '" + PrintableExcerpt(it->first, 64) + "' holds a value of another kind where " +
+               kind + " belongs; the default is used");
+  }
+  return v;
 }
 
 int SettingsStore::GetInt(std::string_view key, int def) const {

@@ -38,7 +38,7 @@ class SettingsStore {
   bool isOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
 
-  // A key stored with another type reads as the default.
+  // A key stored with another type reads as the default, with one error line naming the key.
   int GetInt(std::string_view key, int def = 0) const;
   float GetFloat(std::string_view key, float def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
@@ -86,6 +86,8 @@ class SettingsStore {
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
   std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty_;
   bool clearAll_ = false;
+  // Keys read as a kind they do not hold, each reported once.
+  mutable std::unordered_set<std::string, KeyHash, std::equal_to<>> wrongKindReported_;
   // One error line per run of failing commits, not one per frame.
   bool commitFailing_ = false;
 };

@@ -218,7 +218,7 @@ class SimBannerView final : public BannerView, public std::enable_shared_from_th
       c->Journal("banner_load_failed", {{"unit", unit_}});
       loadFailed.Invoke(AdError{3, "No fill"});
     }
-    if (refresh > 0) ScheduleLoad(generation, milliseconds(refresh * 1000));
+    if (refresh > 0) ScheduleLoad(generation, SecondsAsDelay(refresh));
   }
 
   std::weak_ptr<DirectSim::Core> core_;

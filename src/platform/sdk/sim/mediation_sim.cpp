@@ -262,7 +262,7 @@ void MediationSim::FinishViewLoad(View v, const std::string& unit, std::uint64_t
   else
     Events(v).loadFailed.Invoke(unit, MaxErrorInfo{204, "No Fill"});
   if (pay) PayView(v, unit);
-  if (refresh > 0) LoadView(v, unit, milliseconds(refresh * 1000));
+  if (refresh > 0) LoadView(v, unit, SecondsAsDelay(refresh));
 }
 
 void MediationSim::PayView(View v, const std::string& unit) {
@@ -311,7 +311,7 @@ void MediationSim::SetAutoRefresh(View v, const std::string& unit, bool on) {
       if (it == Views(v).end()) return;
       seconds = it->second.refreshSeconds;
     }
-    LoadView(v, unit, milliseconds(seconds * 1000));
+    LoadView(v, unit, SecondsAsDelay(seconds));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 
 namespace sdk {
@@ -19,9 +20,12 @@ std::vector<std::string> RemoteConfigSim::ReadBackend(const std::string& path,
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
-  nlohmann::json root = nlohmann::json::parse(buffer.str(), nullptr, false);
+  std::string why;
+  nlohmann::json root =
+      engine::ParseJsonText(buffer.str(), &why).value_or(nlohmann::json::value_t::discarded);
   if (root.is_discarded() || !root.is_object()) {
-    errors.push_back(path + ": the remote configuration must be a JSON object of key -> value");
+    errors.push_back(path + ": the remote configuration must be a JSON object of key -> value" +
+                     (why.empty() ? "" : " (" + why + ")"));
     return errors;
   }
   for (auto it = root.begin(); it != root.end(); ++it) {
@@ -89,9 +93,14 @@ void RemoteConfigSim::FetchAsync(std::int64_t cacheExpirationSeconds,
           info_.lastFetchStatus = status;
           if (status == FetchStatus::Success) {
             fetched_ = values;
-            info_.fetchTimeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
+            // A fixed-step run stamps the fetch with its own clock (counted from the epoch), so that
+            // nothing in its journal depends on the day it ran.
+            using std::chrono::duration_cast;
+            using std::chrono::milliseconds;
+            info_.fetchTimeMs =
+                SimClock::frameTime()
+                    ? duration_cast<milliseconds>(SimClock::Elapsed()).count()
+                    : duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
           }
         }
         env_.journal->Append("remote_config", "fetch_complete",

@@ -2,7 +2,9 @@
 // the game window draws the simulated ads from.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -22,6 +24,14 @@ struct SimEnvironment {
     return std::chrono::milliseconds(control->Read([](const SimConfig& c) { return c.latencyMs; }));
   }
 };
+
+// Whole seconds that came from outside (a refresh rate set by the game from a remote value) as a
+// delay. Multiplied out in an int, anything past 2147483 s wrapped to a negative delay and the banner
+// reloaded without end; here the seconds are widened first and the delay saturates at one day.
+inline std::chrono::milliseconds SecondsAsDelay(std::int64_t seconds) {
+  constexpr std::int64_t kMaxSeconds = 24 * 3600;
+  return std::chrono::milliseconds(std::clamp<std::int64_t>(seconds, 0, kMaxSeconds) * 1000);
+}
 
 // A seeded chance roll shared by one simulator's threads, so a run with a given seed and call order
 // repeats. Certain outcomes (0 or 1) draw nothing.
