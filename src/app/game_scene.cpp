@@ -12,6 +12,7 @@
 #include "game/game_manager.h"
 #include "game/gradient.h"
 #include "game/level_builder.h"
+#include "game/level_data.h"
 #include "game/level_manager.h"
 #include "game/multi_env.h"
 #include "platform/engine/core/world.h"
@@ -113,11 +114,14 @@ void BuildEnvironment(World& world, MultiEnv& env) {
   sparkle.SetActive(false);
   env.Sparkle = Ref<GameObject>(sparkle);
 
-  // One long ground: the levels walk +Z from the origin. It is what limp bodies and props land on.
+  // One long ground: the levels walk +Z from the origin. It is what limp bodies and props land on, and
+  // the level parser refuses whatever stands off it.
+  constexpr float kGroundLength = LevelGround::kMaxZ - LevelGround::kMinZ;
+  constexpr float kGroundMidZ = (LevelGround::kMaxZ + LevelGround::kMinZ) / 2;
   GameObject& ground = world.CreateObject("Ground");
   ground.SetLayer(kGroundLayer);
-  ground.transform().SetPosition({0, -0.5f, 60});
-  ground.AddComponent<BoxCollider>(Vec3{60, 1, 160});
+  ground.transform().SetPosition({0, -0.5f, kGroundMidZ});
+  ground.AddComponent<BoxCollider>(Vec3{2 * LevelGround::kHalfWidth, 1, kGroundLength});
 
   // Environment options: meadow, desert, city blocks.
   const Color palettes[3] = {{0.36f, 0.62f, 0.32f, 1}, {0.86f, 0.72f, 0.48f, 1}, {0.55f, 0.58f, 0.66f, 1}};
@@ -126,8 +130,9 @@ void BuildEnvironment(World& world, MultiEnv& env) {
     // Each option brings its own ground colour: grass, sand, asphalt.
     const Color grounds[3] = {{0.55f, 0.78f, 0.45f, 1}, {0.90f, 0.80f, 0.58f, 1}, {0.50f, 0.52f, 0.56f, 1}};
     GameObject& groundLook = world.CreateObject("GroundLook", &option.transform());
-    groundLook.transform().SetPosition({0, 0, 60});
-    groundLook.transform().SetLocalScale({6, 1, 16});
+    // The plane is 10 m a side.
+    groundLook.transform().SetPosition({0, 0, kGroundMidZ});
+    groundLook.transform().SetLocalScale({2 * LevelGround::kHalfWidth / 10, 1, kGroundLength / 10});
     groundLook.AddComponent<MeshRenderer>(PrimitiveType::Plane, Lit(grounds[e]));
     // Along both sides of the whole run: the longest levels end some 110 m out. One material for
     // the option's pieces, so they draw in one instanced call per shape.

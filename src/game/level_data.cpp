@@ -359,6 +359,36 @@ bool ParseJson(Reader& r, std::string_view text, json& doc) {
   return true;
 }
 
+void CheckOnGround(Reader& r, const LevelData& level) {
+  auto check = [&](const std::string& field, const engine::Vec3& p) {
+    if (LevelGround::Holds(p)) return;
+    auto n = [](float v) {
+      std::ostringstream s;
+      s << v;
+      return s.str();
+    };
+    r.Error(field, "[" + n(p.x) + ", " + n(p.y) + ", " + n(p.z) + "] lies off the ground (x from " +
+                       n(-LevelGround::kHalfWidth) + " to " + n(LevelGround::kHalfWidth) + ", z from " +
+                       n(LevelGround::kMinZ) + " to " + n(LevelGround::kMaxZ) + ")");
+  };
+  for (std::size_t i = 0; i < level.path.size(); ++i) check(At("path", i), level.path[i]);
+  for (std::size_t i = 0; i < level.checkpoints.size(); ++i) {
+    const CheckpointData& c = level.checkpoints[i];
+    const std::string base = At("checkpoints", i);
+    for (std::size_t e = 0; e < c.enemies.size(); ++e)
+      check(At(base + ".enemies", e) + ".position", c.enemies[e].pose.position);
+    if (c.hostage) {
+      check(base + ".hostage.position", c.hostage->pose.position);
+      check(base + ".hostage.pos", c.hostage->pos);
+      if (c.hostage->finalpos) check(base + ".hostage.finalpos", *c.hostage->finalpos);
+    }
+  }
+  for (std::size_t i = 0; i < level.props.size(); ++i) check(At("props", i) + ".position", level.props[i].pose.position);
+  if (level.finish.kind != FinishKind::none) check("finish.position", level.finish.pose.position);
+  if (level.helicopter) check("helicopter.position", level.helicopter->position);
+  if (level.chest) check("chest.position", level.chest->position);
+}
+
 }  // namespace
 
 bool ParseLevel(std::string_view file, std::string_view text, LevelData& out,
@@ -427,6 +457,7 @@ bool ParseLevel(std::string_view file, std::string_view text, LevelData& out,
     r.Error("environment", "must be >= 0");
   ReadBool(r, doc, "", "cannotGrab", out.cannotGrab);
   ReadBool(r, doc, "", "isTutorial", out.isTutorial);
+  CheckOnGround(r, out);
   return r.ok();
 }
 

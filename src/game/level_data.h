@@ -90,6 +90,18 @@ struct LevelData {
   bool isTutorial = false;
 };
 
+// The ground the game scene lays under every level (levels walk +Z from the origin). Nothing of a
+// level may stand off it: the hero would walk over the sky and enemies fall away, so the parser refuses
+// a path point, enemy, hostage place, prop, finish, helicopter or chest outside it.
+struct LevelGround {
+  static constexpr float kHalfWidth = 30;  // x from -30 to 30
+  static constexpr float kMinZ = -20;
+  static constexpr float kMaxZ = 140;
+  static bool Holds(const engine::Vec3& p) {
+    return p.x >= -kHalfWidth && p.x <= kHalfWidth && p.z >= kMinZ && p.z <= kMaxZ;
+  }
+};
+
 struct LevelError {
   std::string file;
   std::string field;  // "checkpoints[1].enemies[0].health", or "(root)"

@@ -122,7 +122,10 @@ std::string DesktopBridge::SystemLanguage() const {
 }
 
 Reachability DesktopBridge::InternetReachability() const {
-  return env_.control->Read([](const sdk::SimConfig& c) { return c.reachability; });
+  const double now = now_.load();
+  return env_.control->Read([now](const sdk::SimConfig& c) {
+    return c.OfflineAt(now) ? Reachability::NotReachable : c.reachability;
+  });
 }
 
 std::vector<ToastMessage> DesktopBridge::Toasts() const {
@@ -131,6 +134,12 @@ std::vector<ToastMessage> DesktopBridge::Toasts() const {
 }
 
 void DesktopBridge::Tick(double now) {
+  now_ = now;
+  const bool offline = env_.control->Read([now](const sdk::SimConfig& c) { return c.OfflineAt(now); });
+  if (offline != scheduledOffline_) {
+    scheduledOffline_ = offline;
+    env_.journal->Append("android", offline ? "scheduled_offline" : "scheduled_online");
+  }
   std::lock_guard lock(mutex_);
   const double dt = lastTick_ < 0 ? 0 : now - lastTick_;
   lastTick_ = now;

@@ -5,6 +5,7 @@
 // watchdog is a real stall detector of the main thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -54,7 +55,8 @@ class DesktopBridge : public AndroidBridge {
 
   // ---- for the window ----
   std::vector<ToastMessage> Toasts() const;
-  // Ages the toasts by the real seconds since the last call.
+  // Ages the toasts by the real seconds since the last call, and moves the clock of the offline spans
+  // ("network.offline"), journaling each change they make.
   void Tick(double now);
 
  private:
@@ -65,6 +67,9 @@ class DesktopBridge : public AndroidBridge {
   mutable std::mutex mutex_;
   std::vector<ToastMessage> toasts_;
   double lastTick_ = -1;
+  // The run's unscaled time at the last Tick, for the offline spans of the simulation config.
+  std::atomic<double> now_{0};
+  bool scheduledOffline_ = false;
   StallWatchdog watchdog_;
 };
 

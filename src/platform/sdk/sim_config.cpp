@@ -239,6 +239,29 @@ const std::vector<KeyEntry>& Table() {
          EnumKey<Reachability>(&SimConfig::reachability, {{"none", Reachability::NotReachable},
                                                           {"carrier", Reachability::ViaCarrierDataNetwork},
                                                           {"wifi", Reachability::ViaLocalAreaNetwork}})},
+        {"network.offline",
+         [](SimConfig& c, std::string_view key, std::string_view v) -> std::string {
+           const std::string expected =
+               "spans FROM-TO of seconds (0 <= FROM < TO <= 1000000) separated by commas, at most 16, or "
+               "nothing";
+           std::vector<std::pair<double, double>> spans;
+           std::size_t start = 0;
+           while (start < v.size()) {
+             std::size_t comma = v.find(',', start);
+             if (comma == std::string_view::npos) comma = v.size();
+             const std::string span = Trim(v.substr(start, comma - start));
+             start = comma + 1;
+             const std::size_t dash = span.find('-', 1);
+             double from = 0, to = 0;
+             if (dash == std::string::npos || !ParseDouble(Trim(span.substr(0, dash)), from) ||
+                 !ParseDouble(Trim(span.substr(dash + 1)), to) || from < 0 || to <= from || to > 1e6 ||
+                 spans.size() >= 16)
+               return Bad(key, v.substr(0, 64), expected);
+             spans.emplace_back(from, to);
+           }
+           c.offlineWindows = std::move(spans);
+           return {};
+         }},
         {"android.activity", BoolKey(&SimConfig::activity)},
         {"android.wifiPickerFails", BoolKey(&SimConfig::wifiPickerFails)},
         {"android.openUrls", BoolKey(&SimConfig::openUrls)},
@@ -302,6 +325,12 @@ void Flatten(const nlohmann::json& node, const std::string& prefix,
 }
 
 }  // namespace
+
+bool SimConfig::OfflineAt(double seconds) const {
+  for (const auto& [from, to] : offlineWindows)
+    if (seconds >= from && seconds < to) return true;
+  return false;
+}
 
 std::string SimConfig::Set(std::string_view key, std::string_view value) {
   for (const KeyEntry& e : Table())

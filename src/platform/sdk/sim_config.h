@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sdk {
@@ -83,6 +84,10 @@ struct SimConfig {
   std::string language = "English";
   std::string advertisingId;  // empty: the identifier is unavailable
   Reachability reachability = Reachability::ViaLocalAreaNetwork;
+  // Spans of the run, in seconds of unscaled game time [from, to), during which the device is offline
+  // whatever `reachability` says: "network.offline" = "15-25" or "15-25,40-50".
+  std::vector<std::pair<double, double>> offlineWindows;
+  bool OfflineAt(double seconds) const;
   bool activity = true;  // a current activity exists (toasts, intents)
   bool wifiPickerFails = false;
   bool openUrls = true;  // false: addresses are only journaled

@@ -112,6 +112,8 @@ TEST(SimConfig, EveryKeyAcceptsTheValueTheDefaultsFileGivesIt) {
       value = "NoError";
     else if (key == "network.reachability")
       value = "wifi";
+    else if (key == "network.offline")
+      value = "15-25";
     else if (key == "firebase.dependencies")
       value = "available";
     else if (key == "direct.currency")
