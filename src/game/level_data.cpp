@@ -528,13 +528,18 @@ std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir, s
     report(dir, "cannot be read: " + ec.message());
     return files;
   }
+  std::vector<fs::directory_entry> entries;
   fs::directory_iterator it(dir, ec), end;
   if (ec) report(dir, "cannot be listed: " + ec.message());
-  for (; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (p.extension() != ".json") continue;
+  for (; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") entries.push_back(*it);
+  if (ec && it != end) report(dir, "cannot be listed to the end: " + ec.message());
+  // Sorted before they are looked at, so the report comes out in the same order on every machine.
+  std::sort(entries.begin(), entries.end());
+  for (const fs::directory_entry& entry : entries) {
+    const fs::path& p = entry.path();
     std::error_code entryError;
-    const fs::file_status status = it->status(entryError);
+    const fs::file_status status = entry.status(entryError);
     if (entryError) {
       report(p, "cannot be read: " + entryError.message());
       continue;
@@ -551,8 +556,6 @@ std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir, s
     }
     files.push_back(p);
   }
-  if (ec && it != end) report(dir, "cannot be listed to the end: " + ec.message());
-  std::sort(files.begin(), files.end());
   return files;
 }
 

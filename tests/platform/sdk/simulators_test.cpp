@@ -216,6 +216,23 @@ TEST_F(MediationSimTest, BannerIsAPlaceholderThatShowsMovesAndGoes) {
   EXPECT_TRUE(sims.env.overlay->Banners().empty());
 }
 
+// A refresh rate from a hostile remote value: multiplied out in an int, 2147484 s wrapped to a negative
+// delay and the view reloaded without end (this wait never returned). Saturated, the next load is a
+// day away.
+TEST_F(MediationSimTest, AHugeRefreshRateWaitsADayInsteadOfReloadingWithoutEnd) {
+  std::atomic<int> loaded{0};
+  sims.mediation->mrec.loaded.Add([&](auto&, auto&) { ++loaded; });
+  sims.mediation->CreateMRec("m", sdk::MaxAdPosition::BottomCenter);
+  sims.mediation->WaitIdle();
+  for (const char* seconds : {"2147484", "2147483647"}) {
+    sims.mediation->SetMRecExtraParameter("m", "ad_refresh_seconds", seconds);
+    sims.mediation->StopMRecAutoRefresh("m");
+    sims.mediation->StartMRecAutoRefresh("m");
+    sims.mediation->WaitIdle(std::chrono::hours(23));
+  }
+  EXPECT_EQ(loaded.load(), 1);
+}
+
 TEST_F(MediationSimTest, DirectCollapsibleBannerExpandsThenFoldsWithAnEvent) {
   sims.direct->Initialize(nullptr);
   sims.direct->WaitIdle();
