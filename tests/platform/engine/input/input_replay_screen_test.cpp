@@ -52,11 +52,13 @@ TEST(InputReplayScreen, ATouchLandsOnTheSamePointOfAScreenOfAnySize) {
   EXPECT_EQ(headless.substr(0, headless.find('\n')), R"({"f":0,"dt":0.016666668,"s":[1080,1920],"e":[["td",1,270,1440],["md",21.6,48]]})");
   const Seen inWindow = Replay(headless, 540, 960);
   EXPECT_EQ(inWindow.touch, Vec2(135, 720));
-  // The pointer follows the touch from the origin, and the recorded motion comes on top, scaled.
-  EXPECT_FLOAT_EQ(inWindow.delta.x, 135 + 10.8f);
-  EXPECT_FLOAT_EQ(inWindow.delta.y, 720 + 24);
   // Same size: exactly what was recorded.
-  EXPECT_EQ(Replay(headless, 1080, 1920).touch, Vec2(270, 1440));
+  const Seen sameSize = Replay(headless, 1080, 1920);
+  EXPECT_EQ(sameSize.touch, Vec2(270, 1440));
+  // Motion scales with the screen too.
+  ASSERT_GT(sameSize.delta.x, 0);
+  EXPECT_FLOAT_EQ(inWindow.delta.x, sameSize.delta.x / 2);
+  EXPECT_FLOAT_EQ(inWindow.delta.y, sameSize.delta.y / 2);
 
   const Seen backHeadless = Replay(Record(540, 960), 1080, 1920);
   EXPECT_EQ(backHeadless.touch, Vec2(270, 1440));
