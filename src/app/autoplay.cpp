@@ -247,9 +247,8 @@ void Autoplay::WatchLevelEnd(GameManager* gm) {
   if (!gm->isGameover && lastGameover_) levelIndexAtStart_ = engine::Prefs::GetInt(kCurrentLevelIndexKey, 1);
   if (gm->isGameover && !lastGameover_) {
     // A won level advances the stored level number in the same step as isGameover. isLevelComplete
-    // says less: the last checkpoint found empty sets it a few seconds before the win (and a blow in
-    // between loses the level after all), and from the sixth level on the annoying variant prepares
-    // the next level, clearing it, in that very step.
+    // says less: from the sixth level on the annoying variant prepares the next level, clearing it,
+    // in that very step.
     const bool won = engine::Prefs::GetInt(kCurrentLevelIndexKey, 1) > levelIndexAtStart_;
     (won ? stats_.levelsWon : stats_.levelsLost)++;
     engine::Log::Info(std::string("Autoplay : level ") + (won ? "won" : "lost") + " (" +
