@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -202,6 +203,36 @@ TEST(Conventions, ThePrototypesFirstFramesAndAFocusReturnHaveNoViewJump) {
   const std::string still = shot("still", focus);
   EXPECT_TRUE(SamePixels(still, shot("cursor", withCursor))) << "the view jumped";
   EXPECT_FALSE(SamePixels(still, shot("moved", moved))) << "the mouse does not turn the view at all";
+}
+
+// Mean difference of two same-sized pictures per colour channel (0..255); 255 when they cannot be read
+// or differ in size.
+double MeanDifference(const std::string& a, const std::string& b) {
+  engine::Rgba8Image x, y;
+  if (!engine::LoadPng(a, x) || !engine::LoadPng(b, y) || x.width != y.width || x.height != y.height) return 255;
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 < x.pixels.size(); i += 4 * 5)
+    for (std::size_t k = 0; k < 3; ++k, ++n) sum += std::abs(int(x.pixels[i + k]) - int(y.pixels[i + k]));
+  return n ? sum / static_cast<double>(n) : 255;
+}
+
+// In a real window the cursor enters it as the scene starts and the lock warps it to the centre: the
+// view must still be the one the offscreen run (which has no cursor) shows, not the sky.
+TEST(Conventions, ThePrototypeInARealWindowStartsOnTheViewTheSceneSets) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const auto dir = TempDir("prototype_window");
+  const std::string offscreen = (dir / "offscreen.png").string(), window = (dir / "window.png").string();
+  RunResult r = Exec("--headless --scene prototype --screenshot '" + offscreen + "' --at 1 --data-dir '" +
+                     (dir / "a").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Exec("--scene prototype --screenshot '" + window + "' --at 1 --data-dir '" + (dir / "b").string() + "'",
+           "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a ");
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_NE(r.output.find("on 'x11'"), std::string::npos) << r.output;
+  // A turned view changes most of the picture (about 60 per channel); the same view differs by
+  // almost nothing.
+  EXPECT_LT(MeanDifference(offscreen, window), 3.0);
 }
 
 // A landscape window: the age gate is drawn in a portrait strip, and a tap on the CONFIRM drawn there
