@@ -187,6 +187,7 @@ class GameRun {
   std::unique_ptr<BackKey> backKey_;
   engine::ListenerId resizeListener_ = 0;
   int drawnWidth_ = 0, drawnHeight_ = 0;
+  int frameCap_ = 0;
   std::optional<long long> frameLimit_;
   bool autoplay_ = false;
   float shotAt_ = 1.0f;
@@ -345,7 +346,12 @@ bool GameRun::Frame() {
   }
   session_->Tick();
   if (session_->finished()) return false;
-  if (windowOpen_ && !options_.headless) window_->LimitFrameRate(FrameRateCap());
+  if (windowOpen_ && !options_.headless) {
+    const int cap = FrameRateCap();
+    if (cap != frameCap_) engine::Log::Info("frame rate: at most " + std::to_string(cap) + " per second");
+    frameCap_ = cap;
+    window_->LimitFrameRate(cap);
+  }
   return true;
 }
 

@@ -175,6 +175,31 @@ TEST(Conventions, BackgroundAndForegroundMidMenuShowTheAppOpenAdOnReturn) {
   EXPECT_TRUE(opened);
 }
 
+// The system's low-memory warning reaches the performance tuning, which reports the device's state.
+TEST(Conventions, TheLowMemoryWarningIsReportedByThePerformanceTuning) {
+  const auto dir = TempDir("low_memory");
+  const std::string rec = WriteRecording(dir, "input.rec", {{120, "[\"lm\"]"}}, 180);
+  const RunResult r = Exec("--headless --replay '" + rec + "' --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> reports = Lines(dir / "events.jsonl", "LowMemory");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Desktop Simulator_4GB"), std::string::npos) << reports[0];
+}
+
+// The frame rate the performance tuning picks for the device is the one the window keeps to: a 1 GB
+// device runs at 30.
+TEST(Conventions, TheWindowKeepsToTheChosenFrameRate) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const auto dir = TempDir("frame_rate");
+  StoreLogSwitch(dir);
+  const RunResult r = Exec("--sim device.memoryMb=1024 --frames 30 --data-dir '" + dir.string() + "'",
+                           "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a ");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> caps = Lines(dir / "webfling.log", "frame rate: at most");
+  ASSERT_FALSE(caps.empty()) << r.output;
+  EXPECT_EQ(caps.back(), "frame rate: at most 30 per second");
+}
+
 bool SamePixels(const std::string& a, const std::string& b) {
   engine::Rgba8Image x, y;
   return engine::LoadPng(a, x) && engine::LoadPng(b, y) && x.width == y.width && x.height == y.height &&
