@@ -18,6 +18,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "ads/ads_links.h"
 #include "ads/ads_remote_settings.h"
@@ -155,11 +156,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool activated = FirebaseManager::ConfigReady();
   Require(activated == (s.dependencies && s.completed && s.success), "activation without a good fetch");
   if (activated && adsText.size() > 2) {
-    const std::optional<AdsRemoteSettings> read = AdsRemoteSettings::FromJson(adsText);
+    // Numbers out of range take their defaults; the rest of the text still applies.
+    std::vector<std::string> outOfRange;
+    const std::optional<AdsRemoteSettings> read = AdsRemoteSettings::FromJson(adsText, nullptr, &outOfRange);
     Require(AdsRemoteSettings::Get() == (read ? *read : before), "the ad settings were half-applied");
   } else {
     Require(AdsRemoteSettings::Get() == before, "the ad settings changed without a readable cloud text");
   }
+
+  const AdsRemoteSettings& now = AdsRemoteSettings::Get();
+  auto inRange = [](std::int32_t v, AdsRemoteSettings::Range r) { return v >= r.min && v <= r.max; };
+  Require(!activated || adsText.size() <= 2 ||
+              (inRange(now.BannerRefreshRate, AdsRemoteSettings::kRefreshRange) &&
+               inRange(now.MRecRefreshRate, AdsRemoteSettings::kRefreshRange) &&
+               inRange(now.NextInterstitialDelay, AdsRemoteSettings::kDelayRange)) ||
+              now == before,
+          "a cloud number out of range was applied");
 
   const std::string text = FirebaseManager::GetRemoteValueString(key, "fallback");
   const int number = FirebaseManager::GetRemoteValueInteger(key, intDefault);
