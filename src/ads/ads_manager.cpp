@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/json/json_text.h"
 #include "ads/ad_constants.h"
 #include "ads/ad_network_admob.h"
 #include "ads/ad_network_applovin.h"
@@ -14,6 +13,7 @@
 #include "platform/android/android_bridge.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/render/screen.h"
 #include "platform/engine/store/prefs.h"

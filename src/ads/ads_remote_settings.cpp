@@ -83,7 +83,7 @@ std::string AdsRemoteSettings::ToJson() const {
 }
 
 std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view text, std::string* error,
-                                                            std::vector<std::string>* outOfRange) {
+                                                             std::vector<std::string>* outOfRange) {
   std::string why;
   // The JSON reader stops at a NUL byte and would take what comes before it for the whole text.
   if (text.find('\0') != std::string_view::npos) {
@@ -107,13 +107,13 @@ std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view te
                   ReadInt(root, "BannerRefreshRate", r.BannerRefreshRate, why) &&
                   ReadInt(root, "MRecRefreshRate", r.MRecRefreshRate, why);
   const AdsRemoteSettings defaults;
-  const bool inRange =
-      ok &&
-      CheckRange("NextInterstitialDelay", r.NextInterstitialDelay, defaults.NextInterstitialDelay, kDelayRange,
-                 outOfRange, why) &&
-      CheckRange("BannerRefreshRate", r.BannerRefreshRate, defaults.BannerRefreshRate, kRefreshRange, outOfRange,
-                 why) &&
-      CheckRange("MRecRefreshRate", r.MRecRefreshRate, defaults.MRecRefreshRate, kRefreshRange, outOfRange, why);
+  const bool inRange = ok &&
+                       CheckRange("NextInterstitialDelay", r.NextInterstitialDelay,
+                                  defaults.NextInterstitialDelay, kDelayRange, outOfRange, why) &&
+                       CheckRange("BannerRefreshRate", r.BannerRefreshRate, defaults.BannerRefreshRate,
+                                  kRefreshRange, outOfRange, why) &&
+                       CheckRange("MRecRefreshRate", r.MRecRefreshRate, defaults.MRecRefreshRate,
+                                  kRefreshRange, outOfRange, why);
   if (!inRange) {
     if (error) *error = why;
     return std::nullopt;

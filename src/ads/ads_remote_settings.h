@@ -49,8 +49,8 @@ struct AdsRemoteSettings {
   // Replaces the cached record and writes its JSON to "Remote_AdSettings" (saved with the frame).
   static void Set(const AdsRemoteSettings& value);
   // A cloud "AdsSettings" text: empty or at most 2 characters ("{}") is ignored; an unreadable one is
-  // logged and ignored; a number out of range takes its default with one error line; otherwise it replaces the whole record through Set. True when it did (the
-  // caller then reports it to analytics).
+  // logged and ignored; a number out of range takes its default with one error line; otherwise it replaces
+  // the whole record through Set. True when it did (the caller then reports it to analytics).
   static bool ApplyCloudText(std::string_view text);
   // Drops the cache (the ads manager is destroyed); the next Get reloads from the store.
   static void DropCache();

@@ -3,9 +3,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/json/json_text.h"
 #include "ads/ads_links.h"
 #include "ads/ads_remote_settings.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/store/prefs.h"
 

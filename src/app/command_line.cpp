@@ -113,14 +113,15 @@ const std::vector<OptionSpec>& OptionTable() {
       Flag("--headless", "run without a window, at a fixed 1/60 s per frame", &Options::headless),
       IntValue("--frames", "N", "run N frames, then exit", &Options::frames, 0, 1'000'000'000),
       FloatValue("--seconds", "S", "run S seconds of 1/60 s frames, then exit", &Options::seconds, 0, 1e7),
-      PathValue("--assets", "DIR", "read levels, tuning and service settings from DIR (default: the shipped assets)",
+      PathValue("--assets", "DIR",
+                "read levels, tuning and service settings from DIR (default: the shipped assets)",
                 &Options::assetsDir),
       PathValue("--data-dir", "DIR", "keep settings and logs in DIR (default: $XDG_DATA_HOME/webfling)",
                 &Options::dataDir),
       ChoiceValue("--variant", "normal|annoying", "game variant (default normal)", &Options::variant,
                   {"normal", "annoying"}),
-      IntValue("--level", "N", "start at level N (zero-based), overriding the saved progress", &Options::level, 0,
-               100000),
+      IntValue("--level", "N", "start at level N (zero-based), overriding the saved progress",
+               &Options::level, 0, 100000),
       ChoiceValue("--scene", "NAME", "start scene: splash (default), game or prototype", &Options::scene,
                   {"splash", "game", "prototype"}),
       Flag("--autoplay", "a bot plays: shoots heads, grabs and flings, taps through panels and ads",
@@ -131,7 +132,8 @@ const std::vector<OptionSpec>& OptionTable() {
       PathValue("--screenshot", "FILE", "write a PNG of the frame at --at seconds to FILE, then exit",
                 &Options::screenshot),
       FloatValue("--at", "S", "when to take the screenshot (default 1)", &Options::screenshotAt, 0, 1e6),
-      SimValue("--sim", "KEY=VALUE", "set a simulated-service value (repeatable; see assets/sim/services.json)"),
+      SimValue("--sim", "KEY=VALUE",
+               "set a simulated-service value (repeatable; see assets/sim/services.json)"),
       PathValue("--remote-config", "FILE", "serve remote configuration values from a JSON file",
                 &Options::remoteConfig),
       {"--window", "WxH", "open the window at W x H points (default 540x960)", false,
@@ -147,7 +149,8 @@ const std::vector<OptionSpec>& OptionTable() {
          o.windowHeight = h;
          return std::string();
        }},
-      {"--validate-levels", "[DIR]", "check every level file (of DIR, default the shipped ones) and exit", true,
+      {"--validate-levels", "[DIR]", "check every level file (of DIR, default the shipped ones) and exit",
+       true,
        [](Options& o, std::string_view v) {
          o.validateLevels = true;
          o.validateLevelsDir = std::filesystem::path(std::string(v));

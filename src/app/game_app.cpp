@@ -116,7 +116,9 @@ std::filesystem::path& ChosenAssetDir() {
 }
 }  // namespace
 
-void UseAssetDir(std::filesystem::path dir) { ChosenAssetDir() = std::move(dir); }
+void UseAssetDir(std::filesystem::path dir) {
+  ChosenAssetDir() = std::move(dir);
+}
 
 std::filesystem::path AssetDir() {
   if (!ChosenAssetDir().empty()) return ChosenAssetDir();

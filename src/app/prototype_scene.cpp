@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "platform/engine/json/json_text.h"
 #include "platform/engine/anim/animator.h"
 #include "platform/engine/anim/animator_controller.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/camera.h"

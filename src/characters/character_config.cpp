@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 
 using json = nlohmann::json;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/json/json_text.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 
 using json = nlohmann::json;

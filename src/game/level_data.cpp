@@ -383,7 +383,8 @@ void CheckOnGround(Reader& r, const LevelData& level) {
       if (c.hostage->finalpos) check(base + ".hostage.finalpos", *c.hostage->finalpos);
     }
   }
-  for (std::size_t i = 0; i < level.props.size(); ++i) check(At("props", i) + ".position", level.props[i].pose.position);
+  for (std::size_t i = 0; i < level.props.size(); ++i)
+    check(At("props", i) + ".position", level.props[i].pose.position);
   if (level.finish.kind != FinishKind::none) check("finish.position", level.finish.pose.position);
   if (level.helicopter) check("helicopter.position", level.helicopter->position);
   if (level.chest) check("chest.position", level.chest->position);
@@ -516,7 +517,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
 // The *.json files of a folder, sorted. A folder that cannot be listed, an entry whose link cannot be
 // followed (a loop) and a link that leads out of the folder are each one "(root)" error, and the check
 // goes on with the rest.
-std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir, std::vector<LevelError>* errors) {
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& dir,
+                                             std::vector<LevelError>* errors) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   auto report = [&](const fs::path& p, const std::string& why) {

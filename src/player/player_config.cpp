@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/path/path_follower.h"
 #include "player/fixed_touch_field.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "platform/engine/json/json_text.h"
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "player/hero_body.h"
 

@@ -35,7 +35,8 @@ TEST_F(HostileRemoteValuesTest, ACloudNumberOutOfRangeTakesItsDefaultWithOneLine
     const char* line;
   };
   const Case cases[] = {
-      {R"({"MRecRefreshRate":2147484})", "'MRecRefreshRate' = 2147484 is out of range (1 to 600); the default 10"},
+      {R"({"MRecRefreshRate":2147484})",
+       "'MRecRefreshRate' = 2147484 is out of range (1 to 600); the default 10"},
       {R"({"BannerRefreshRate":2147483647})", "'BannerRefreshRate' = 2147483647 is out of range (1 to 600)"},
       {R"({"BannerRefreshRate":0})", "'BannerRefreshRate' = 0 is out of range (1 to 600)"},
       {R"({"NextInterstitialDelay":-1})", "'NextInterstitialDelay' = -1 is out of range (0 to 3600)"},
@@ -50,7 +51,8 @@ TEST_F(HostileRemoteValuesTest, ACloudNumberOutOfRangeTakesItsDefaultWithOneLine
     EXPECT_TRUE(log.Contains(c.line)) << c.text;
   }
   // The members in range still apply.
-  ASSERT_TRUE(AdsRemoteSettings::ApplyCloudText(R"({"MRecRefreshRate":-5,"BannerRefreshRate":600,"UseAdmobSDK":false})"));
+  ASSERT_TRUE(AdsRemoteSettings::ApplyCloudText(
+      R"({"MRecRefreshRate":-5,"BannerRefreshRate":600,"UseAdmobSDK":false})"));
   EXPECT_EQ(AdsRemoteSettings::Get().MRecRefreshRate, 10);
   EXPECT_EQ(AdsRemoteSettings::Get().BannerRefreshRate, 600);
   EXPECT_FALSE(AdsRemoteSettings::Get().UseAdmobSDK);
@@ -61,8 +63,9 @@ TEST_F(HostileRemoteValuesTest, AStoredRecordOutOfRangeIsRefusedLikeADamagedOne)
   engine::Prefs::SetString("Remote_AdSettings", R"({"MRecRefreshRate":2147484,"UseAdmobSDK":false})");
   engine::ScopedLogCapture log;
   EXPECT_EQ(AdsRemoteSettings::Get(), AdsRemoteSettings{});
-  EXPECT_TRUE(log.Contains("Remote_AdSettings in the settings store is damaged ('MRecRefreshRate' = 2147484 is "
-                           "out of range (1 to 600)); starting from the default ad settings"));
+  EXPECT_TRUE(
+      log.Contains("Remote_AdSettings in the settings store is damaged ('MRecRefreshRate' = 2147484 is "
+                   "out of range (1 to 600)); starting from the default ad settings"));
   EXPECT_EQ(engine::Prefs::GetString("Remote_AdSettings"), AdsRemoteSettings{}.ToJson());
 }
 
@@ -75,7 +78,8 @@ TEST_F(HostileRemoteValuesTest, TextsThatCannotBeReadChangeNothingAndSayWhy) {
     const char* reason;
   };
   const Case cases[] = {
-      {"{\"a\":" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}", "nested deeper than 64 levels"},
+      {"{\"a\":" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}",
+       "nested deeper than 64 levels"},
       {std::string(200'000, '{'), "nested deeper than 64 levels"},
       {"{\"NextInterstitialDelay\":30,\"x\":\"\xc3\x28\"}", "ill-formed UTF-8"},
       {"{\"NextInterstitialDelay\":30}\0"s, "NUL byte"},

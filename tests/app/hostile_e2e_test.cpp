@@ -42,7 +42,9 @@ std::string ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void Write(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
 
 void StoreLogsOn(const fs::path& dir) {
   engine::SettingsStore store;
@@ -51,7 +53,9 @@ void StoreLogsOn(const fs::path& dir) {
   store.Save();
 }
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool HaveXvfb() {
+  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 const std::string kWindow = "SDL_AUDIODRIVER=dummy timeout 240 xvfb-run -a ";
 // The stall watchdog times the real main thread, which a software-drawn window slows down: it is the
@@ -79,8 +83,9 @@ TEST(HostileExecutable, ARecordingReplaysAtAnyWindowSizeWithTheSameJournalByteFo
                            "--data-dir '" + made.string() + "'",
                        leg.recordPrefix);
     ASSERT_EQ(r.status, 0) << leg.name << "\n" << r.output;
-    RunResult p = Exec(leg.replayFlags + " --replay '" + input + "'" + kSteady + "--data-dir '" + played.string() + "'",
-                       leg.replayPrefix);
+    RunResult p =
+        Exec(leg.replayFlags + " --replay '" + input + "'" + kSteady + "--data-dir '" + played.string() + "'",
+             leg.replayPrefix);
     ASSERT_EQ(p.status, 0) << leg.name << "\n" << p.output;
 
     const std::string a = ReadAll(made / "events.jsonl"), b = ReadAll(played / "events.jsonl");
@@ -110,15 +115,17 @@ TEST(HostileExecutable, LevelsKStopsAtExactlyKInTheAnnoyingVariant) {
 TEST(HostileExecutable, AHugeRemoteRefreshRateTakesItsDefaultAndAStoredOneIsRefused) {
   const fs::path dir = TempDir("refresh");
   StoreLogsOn(dir);
-  Write(dir / "remote.json",
-        R"({"AdsSettings": "{\"MRecRefreshRate\":2147484,\"BannerRefreshRate\":2147484,\"NextInterstitialDelay\":-1}"})");
+  Write(
+      dir / "remote.json",
+      R"({"AdsSettings": "{\"MRecRefreshRate\":2147484,\"BannerRefreshRate\":2147484,\"NextInterstitialDelay\":-1}"})");
   RunResult r = Exec("--headless --autoplay --seconds 40 --remote-config '" + (dir / "remote.json").string() +
                      "' --data-dir '" + dir.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string log = ReadAll(dir / "webfling.log");
-  EXPECT_NE(log.find("Remote AdsSettings: 'MRecRefreshRate' = 2147484 is out of range (1 to 600); the default 10 "
-                     "is used"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("Remote AdsSettings: 'MRecRefreshRate' = 2147484 is out of range (1 to 600); the default 10 "
+               "is used"),
+      std::string::npos)
       << log;
   EXPECT_NE(log.find("Remote AdsSettings: 'NextInterstitialDelay' = -1 is out of range"), std::string::npos);
   EXPECT_LT(fs::file_size(dir / "events.jsonl"), 200'000u);
@@ -131,11 +138,13 @@ TEST(HostileExecutable, AHugeRemoteRefreshRateTakesItsDefaultAndAStoredOneIsRefu
     store.Save();
   }
   fs::remove(dir / "events.jsonl");
-  RunResult again = Exec("--headless --autoplay --seconds 30 --sim remoteConfig.fetchStatus=failure --data-dir '" +
-                         dir.string() + "'");
+  RunResult again =
+      Exec("--headless --autoplay --seconds 30 --sim remoteConfig.fetchStatus=failure --data-dir '" +
+           dir.string() + "'");
   ASSERT_EQ(again.status, 0) << again.output;
-  EXPECT_NE(ReadAll(dir / "webfling.log").find("Remote_AdSettings in the settings store is damaged ('BannerRefreshRate' "
-                                               "= 2147484 is out of range (1 to 600))"),
+  EXPECT_NE(ReadAll(dir / "webfling.log")
+                .find("Remote_AdSettings in the settings store is damaged ('BannerRefreshRate' "
+                      "= 2147484 is out of range (1 to 600))"),
             std::string::npos);
   EXPECT_LT(fs::file_size(dir / "events.jsonl"), 200'000u);
 }
@@ -183,14 +192,16 @@ TEST(HostileExecutable, AssetsFlagMovesTheAssetRootAndAssetsOutsideItAreNotRead)
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("autoplay: levels won 1"), std::string::npos) << r.output;
   const std::string log = ReadAll(dir / "webfling.log");
-  EXPECT_NE(log.find("refused path 'levels/01.json': a link leads out of the asset root"), std::string::npos) << log;
+  EXPECT_NE(log.find("refused path 'levels/01.json': a link leads out of the asset root"), std::string::npos)
+      << log;
   EXPECT_EQ(log.find("saltsalt"), std::string::npos);
 }
 
 // Offline from second 15 to 25 of the run: the no-internet panel comes and goes without a patched build.
 TEST(HostileExecutable, AnOfflineSpanShowsAndRemovesTheNoInternetPanel) {
   const fs::path dir = TempDir("offline");
-  RunResult r = Exec("--headless --autoplay --seconds 40 --sim network.offline=15-25 --data-dir '" + dir.string() + "'");
+  RunResult r = Exec("--headless --autoplay --seconds 40 --sim network.offline=15-25 --data-dir '" +
+                     dir.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string journal = ReadAll(dir / "events.jsonl");
   const std::size_t offline = journal.find(R"("event":"scheduled_offline")");

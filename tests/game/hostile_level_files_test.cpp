@@ -42,10 +42,12 @@ TEST(HostileLevelFiles, EachHostileTextIsOneErrorLine) {
        "07.json: (root): not valid JSON (nested deeper than 64 levels)"},
       {std::string(1'000'000, '{'), "07.json: (root): not valid JSON (nested deeper than 64 levels)"},
       {kLevel + ", \"name\": \"\xc0\xaf\"}",
-       "07.json: (root): not valid JSON (parse error at line 1, column " + std::to_string(kLevel.size() + 12) +
+       "07.json: (root): not valid JSON (parse error at line 1, column " +
+           std::to_string(kLevel.size() + 12) +
            ": syntax error while parsing value - "
-       "invalid string: ill-formed UTF-8 byte; last read: '\"?')"},
-      {kLevel + "}\0"s, "07.json: (root): not valid JSON (a NUL byte at offset " + std::to_string(kLevel.size() + 1) + ")"},
+           "invalid string: ill-formed UTF-8 byte; last read: '\"?')"},
+      {kLevel + "}\0"s,
+       "07.json: (root): not valid JSON (a NUL byte at offset " + std::to_string(kLevel.size() + 1) + ")"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> errors = Errors(c.text);
@@ -59,24 +61,26 @@ TEST(HostileLevelFiles, EachHostileTextIsOneErrorLine) {
 TEST(HostileLevelFiles, WhatStandsOffTheGroundIsRefused) {
   const std::string offPath =
       R"({"path": [[0,0,0],[0,0,150]], "stoppingWaypoints": [1], "checkpoints": [{"enemies": []}]})";
-  EXPECT_EQ(Errors(offPath), std::vector<std::string>{"07.json: path[1]: [0, 0, 150] lies off the ground (x from "
-                                                      "-30 to 30, z from -20 to 140)"});
+  EXPECT_EQ(Errors(offPath),
+            std::vector<std::string>{"07.json: path[1]: [0, 0, 150] lies off the ground (x from "
+                                     "-30 to 30, z from -20 to 140)"});
   const std::string offEnemy =
       R"({"path": [[0,0,0],[0,0,10]], "stoppingWaypoints": [1], "checkpoints": [{"enemies": [
           {"position": [0,0,12]}, {"position": [35,0,12]}],
           "hostage": {"position": [0,0,9], "pos": [-31,0,9], "finalpos": [0,0,-21]}}],
           "props": [{"kind": "grabbable", "position": [0,0,141]}],
           "chest": {"position": [30,0,140]}})";
-  EXPECT_EQ(Errors(offEnemy),
-            (std::vector<std::string>{
-                "07.json: checkpoints[0].enemies[1].position: [35, 0, 12] lies off the ground (x from -30 to 30, "
-                "z from -20 to 140)",
-                "07.json: checkpoints[0].hostage.pos: [-31, 0, 9] lies off the ground (x from -30 to 30, z from "
-                "-20 to 140)",
-                "07.json: checkpoints[0].hostage.finalpos: [0, 0, -21] lies off the ground (x from -30 to 30, z "
-                "from -20 to 140)",
-                "07.json: props[0].position: [0, 0, 141] lies off the ground (x from -30 to 30, z from -20 to "
-                "140)"}));
+  EXPECT_EQ(
+      Errors(offEnemy),
+      (std::vector<std::string>{
+          "07.json: checkpoints[0].enemies[1].position: [35, 0, 12] lies off the ground (x from -30 to 30, "
+          "z from -20 to 140)",
+          "07.json: checkpoints[0].hostage.pos: [-31, 0, 9] lies off the ground (x from -30 to 30, z from "
+          "-20 to 140)",
+          "07.json: checkpoints[0].hostage.finalpos: [0, 0, -21] lies off the ground (x from -30 to 30, z "
+          "from -20 to 140)",
+          "07.json: props[0].position: [0, 0, 141] lies off the ground (x from -30 to 30, z from -20 to "
+          "140)"}));
 }
 
 class HostileLevelFolder : public ::testing::Test {
@@ -97,7 +101,9 @@ class HostileLevelFolder : public ::testing::Test {
     engine::Resources::SetRoot(savedRoot);
     fs::remove_all(root);
   }
-  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  static void Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
 
   fs::path root;
   fs::path savedRoot = engine::Resources::Root();

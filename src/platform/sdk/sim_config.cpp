@@ -1,4 +1,3 @@
-#include "platform/engine/json/json_text.h"
 #include "platform/sdk/sim_config.h"
 
 #include <charconv>
@@ -6,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/engine/json/json_text.h"
 
 namespace sdk {
 

@@ -1,4 +1,3 @@
-#include "platform/engine/json/json_text.h"
 #include "platform/engine/input/input_recording.h"
 
 #include <cerrno>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/engine/json/json_text.h"
 
 namespace engine {
 namespace {

@@ -280,9 +280,11 @@ const T* SettingsStore::Find(std::string_view key) const {
   const T* v = std::get_if<T>(&it->second);
   // A value of another kind (a text under "Coins") reads as the default, said once per key.
   if (!v && wrongKindReported_.insert(it->first).second) {
-    const char* kind = std::is_same_v<T, int> ? "a whole number" : std::is_same_v<T, float> ? "a number" : "a text";
-    Log::Error("Settings store: '" + PrintableExcerpt(it->first, 64) + "' holds a value of another kind where " +
-               kind + " belongs; the default is used");
+    const char* kind = std::is_same_v<T, int>     ? "a whole number"
+                       : std::is_same_v<T, float> ? "a number"
+                                                  : "a text";
+    Log::Error("Settings store: '" + PrintableExcerpt(it->first, 64) +
+               "' holds a value of another kind where " + kind + " belongs; the default is used");
   }
   return v;
 }

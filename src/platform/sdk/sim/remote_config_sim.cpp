@@ -100,7 +100,8 @@ void RemoteConfigSim::FetchAsync(std::int64_t cacheExpirationSeconds,
             info_.fetchTimeMs =
                 SimClock::frameTime()
                     ? duration_cast<milliseconds>(SimClock::Elapsed()).count()
-                    : duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+                    : duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                          .count();
           }
         }
         env_.journal->Append("remote_config", "fetch_complete",

@@ -49,7 +49,8 @@ Seen Replay(const std::string& text, int w, int h) {
 
 TEST(InputReplayScreen, ATouchLandsOnTheSamePointOfAScreenOfAnySize) {
   const std::string headless = Record(1080, 1920);
-  EXPECT_EQ(headless.substr(0, headless.find('\n')), R"({"f":0,"dt":0.016666668,"s":[1080,1920],"e":[["td",1,270,1440],["md",21.6,48]]})");
+  EXPECT_EQ(headless.substr(0, headless.find('\n')),
+            R"({"f":0,"dt":0.016666668,"s":[1080,1920],"e":[["td",1,270,1440],["md",21.6,48]]})");
   const Seen inWindow = Replay(headless, 540, 960);
   EXPECT_EQ(inWindow.touch, Vec2(135, 720));
   // Same size: exactly what was recorded.
@@ -72,9 +73,11 @@ TEST(InputReplayScreen, AHostileRecordingLineIsRefusedNamingTheLine) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"f":0,"s":[0,960]})", "run.rec:1: \"s\" must be the screen size [width, height], from 1 to 100000 pixels"},
+      {R"({"f":0,"s":[0,960]})",
+       "run.rec:1: \"s\" must be the screen size [width, height], from 1 to 100000 pixels"},
       {R"({"f":0,"s":[540]})", "run.rec:1: \"s\" must be the screen size"},
-      {"{\"f\":0}\n{\"f\":1,\"e\":" + std::string(1'000'000, '[') + "}", "run.rec:2: not valid JSON (nested deeper than 64 levels)"},
+      {"{\"f\":0}\n{\"f\":1,\"e\":" + std::string(1'000'000, '[') + "}",
+       "run.rec:2: not valid JSON (nested deeper than 64 levels)"},
       {std::string("{\"f\":0,\"e\":[[\"kd\",\"\xff\"]]}"), "run.rec:1: not valid JSON (parse error"},
       {std::string("{\"f\":0}\0\n", 9), "run.rec:1: not valid JSON (a NUL byte at offset 7)"},
   };

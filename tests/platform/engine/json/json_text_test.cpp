@@ -1,11 +1,11 @@
 // Outside JSON before the library sees it: nesting is bounded without recursion (a value a million
 // levels deep once overflowed the stack when it was written back out), a NUL byte is refused, and the
 // error quotes at most a short printable excerpt of whatever the file held.
+#include "platform/engine/json/json_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/engine/json/json_text.h"
 
 namespace engine {
 namespace {
@@ -40,8 +40,9 @@ TEST(JsonText, HostileBytesAreRefusedWithAShortPrintableReason) {
   };
   const Case cases[] = {
       {"{\"a\":1}\0{\"a\":2}"s, "a NUL byte at offset 7"},
-      {"{\"a\":\"\xff\xfe\"}", "parse error at line 1, column 7: syntax error while parsing value - invalid string: "
-                               "ill-formed UTF-8 byte; last read: '\"?'"},
+      {"{\"a\":\"\xff\xfe\"}",
+       "parse error at line 1, column 7: syntax error while parsing value - invalid string: "
+       "ill-formed UTF-8 byte; last read: '\"?'"},
       {"{\"a\":1e999}", "number overflow parsing '1e999'"},
       {"", "parse error at line 1, column 1"},
   };
@@ -52,7 +53,8 @@ TEST(JsonText, HostileBytesAreRefusedWithAShortPrintableReason) {
   }
 
   // A file that is no JSON at all (a system file reached through a link) is not echoed back.
-  const std::string secret = "root:$6$saltsaltsalt$hashhashhashhashhashhashhashhashhashhash:19000:0:99999:7:::";
+  const std::string secret =
+      "root:$6$saltsaltsalt$hashhashhashhashhashhashhashhashhashhash:19000:0:99999:7:::";
   std::string why;
   EXPECT_FALSE(ParseJsonText(secret, &why));
   EXPECT_EQ(why.find("saltsalt"), std::string::npos) << why;

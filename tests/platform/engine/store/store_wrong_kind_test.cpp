@@ -45,7 +45,8 @@ TEST(StoreWrongKind, AValueOfTheWrongKindReadsAsTheDefaultAndNamesItsKey) {
   EXPECT_EQ(store.GetInt("CurrentLevel", 0), 0);
   EXPECT_EQ(store.GetString("Sounds", "True"), "True");
   EXPECT_EQ(store.GetFloat("Volume", 1), 1);
-  EXPECT_TRUE(log.Contains("Settings store: 'Coins' holds a value of another kind where a whole number belongs"));
+  EXPECT_TRUE(
+      log.Contains("Settings store: 'Coins' holds a value of another kind where a whole number belongs"));
   EXPECT_TRUE(log.Contains("Settings store: 'CurrentLevel' holds a value of an unknown type"));
   EXPECT_TRUE(log.Contains("Settings store: 'Sounds' holds a value of another kind where a text belongs"));
   EXPECT_TRUE(log.Contains("Settings store: 'Volume' holds a value of another kind where a number belongs"));
