@@ -15,6 +15,7 @@
 #include "platform/engine/audio/audio_listener.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/audio/recording_backend.h"
+#include "platform/engine/core/check.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
@@ -32,6 +33,8 @@ class UiSceneTest : public ::testing::Test {
   engine::RecordingAudioBackend* recorder = nullptr;
   std::shared_ptr<android::DesktopHaptics> haptics = std::make_shared<android::DesktopHaptics>();
   engine::ScopedLogCapture log;
+  // The game scene is not registered here (see Reloads), which a debug build would stop on.
+  engine::ScopedAssertCapture unregisteredScene;
 
   // Rewarded requests by placement; `adAnswer` says what the ads manager does with each.
   enum class Ad { Grant, Hold, Refuse };

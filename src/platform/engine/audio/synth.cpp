@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/core/random.h"
 #include "platform/engine/log/log.h"
 
 namespace engine::synth {
@@ -76,9 +77,7 @@ AudioClip Noise(float seconds, float amplitude, std::uint32_t seed, int rate) {
   c.samples.resize(n);
   std::uint32_t x = seed ? seed : 0x9e3779b9u;
   for (std::size_t i = 0; i < n; ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
+    XorShift32(x);
     c.samples[i] = amplitude * (static_cast<float>(x) / 4294967295.0f * 2.0f - 1.0f);
   }
   return c;

@@ -2,10 +2,12 @@
 // with a generation that tests false once its target is destroyed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <cstddef>
+
+#include "platform/engine/core/check.h"
 
 namespace engine {
 
@@ -32,6 +34,9 @@ namespace detail {
 // The live object behind a handle, or null once it was destroyed. Main thread only.
 Object* ResolveHandle(ObjectHandle h);
 std::size_t LiveObjectCount();
+// `*ref` on a reference whose target is gone: there is no object to hand back, so every build stops
+// here with a message rather than reading through a null pointer.
+[[noreturn]] void DeadRefDereferenced();
 }  // namespace detail
 
 // A reference that may outlive its target. Keep these across frames, never raw pointers.
@@ -45,13 +50,21 @@ class Ref {
   }
   Ref(T& target) : Ref(&target) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return ptr_ && detail::ResolveHandle(handle_) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Test a reference (or take get()) before reaching through it; reaching through a dead one is a bug.
+  T* operator->() const {
+    T* target = get();
+    WF_ASSERT(target, "a dead Ref was reached through with ->");
+    return target;
+  }
+  T& operator*() const {
+    T* target = get();
+    if (!target) detail::DeadRefDereferenced();
+    return *target;
+  }
   bool operator==(const Ref& o) const { return handle_ == o.handle_ && (ptr_ == o.ptr_); }
   bool operator==(const T* p) const { return get() == p; }
   void reset() { *this = Ref(); }

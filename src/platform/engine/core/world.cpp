@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/engine/core/check.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
 
@@ -11,7 +12,9 @@ namespace {
 World* gCurrent = nullptr;
 }
 
-World::World() : previousCurrent_(gCurrent) { gCurrent = this; }
+World::World() : previousCurrent_(gCurrent) {
+  gCurrent = this;
+}
 
 World::~World() {
   // Objects go first (their disable hooks unregister from systems), then the systems.
@@ -28,11 +31,16 @@ World::~World() {
   if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
-World& World::Current() { return *gCurrent; }
-bool World::HasCurrent() { return gCurrent != nullptr; }
+World& World::Current() {
+  return *gCurrent;
+}
+bool World::HasCurrent() {
+  return gCurrent != nullptr;
+}
 
 std::size_t World::objectCount() const {
-  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o != nullptr; }));
 }
 
 // ---------------------------------------------------------------- frame
@@ -239,7 +247,8 @@ void World::ProcessDestruction() {
     components.swap(pendingComponentDestroy_);
     for (Component* c : components) {
       // The component may have gone with its object in an earlier round.
-      if (c && components_.size() > c->worldIndex_ && components_[c->worldIndex_] == c) DestroyComponentNow(*c);
+      if (c && components_.size() > c->worldIndex_ && components_[c->worldIndex_] == c)
+        DestroyComponentNow(*c);
     }
     std::vector<GameObject*> objects;
     objects.swap(pendingObjectDestroy_);
@@ -377,7 +386,8 @@ bool World::IsRoutineRunning(RoutineHandle handle) const {
 }
 
 std::size_t World::routineCount() const {
-  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.dead; }));
 }
 
 void World::TickRoutines() {
@@ -390,13 +400,26 @@ void World::TickRoutines() {
     bool ready = false;
     switch (p.kind) {
       case detail::WaitKind::None:
-      case detail::WaitKind::Frame: ready = true; break;
-      case detail::WaitKind::GameSeconds: ready = time_.time_ + 1e-9 >= p.until; break;
-      case detail::WaitKind::RealSeconds: ready = time_.unscaledTime_ + 1e-9 >= p.until; break;
-      case detail::WaitKind::Until: ready = p.condition && (*p.condition)(); break;
-      case detail::WaitKind::While: ready = !p.condition || !(*p.condition)(); break;
-      case detail::WaitKind::Child: ready = !IsRoutineRunning({p.child}); break;
-      case detail::WaitKind::EndOfFrame: break;
+      case detail::WaitKind::Frame:
+        ready = true;
+        break;
+      case detail::WaitKind::GameSeconds:
+        ready = time_.time_ + 1e-9 >= p.until;
+        break;
+      case detail::WaitKind::RealSeconds:
+        ready = time_.unscaledTime_ + 1e-9 >= p.until;
+        break;
+      case detail::WaitKind::Until:
+        ready = p.condition && (*p.condition)();
+        break;
+      case detail::WaitKind::While:
+        ready = !p.condition || !(*p.condition)();
+        break;
+      case detail::WaitKind::Child:
+        ready = !IsRoutineRunning({p.child});
+        break;
+      case detail::WaitKind::EndOfFrame:
+        break;
     }
     // The condition may have stopped this very routine.
     if (ready && !routines_[i].dead) ResumeRoutine(i);
@@ -429,8 +452,8 @@ void World::SweepRoutines() {
 void World::ScheduleInvoke(Component& owner, std::string_view name, float delay, float repeat,
                            std::function<void()> fn) {
   if (!fn || owner.destroyRequested_) return;
-  invocations_.push_back({&owner, std::string(name), time_.time_ + std::max(0.0f, delay), repeat, time_.frameCount_,
-                          std::make_shared<std::function<void()>>(std::move(fn)), false});
+  invocations_.push_back({&owner, std::string(name), time_.time_ + std::max(0.0f, delay), repeat,
+                          time_.frameCount_, std::make_shared<std::function<void()>>(std::move(fn)), false});
 }
 
 void World::CancelInvoke(const Component& owner, std::string_view name) {
@@ -483,10 +506,13 @@ SceneInfo World::GetScene(int buildIndex) const {
   return {scenes_[static_cast<std::size_t>(buildIndex)].name, buildIndex};
 }
 
-SceneInfo World::activeScene() const { return GetScene(activeScene_); }
+SceneInfo World::activeScene() const {
+  return GetScene(activeScene_);
+}
 
 bool World::LoadScene(std::string_view name) {
   SceneInfo s = GetScene(name);
+  WF_ASSERT(s.valid(), "scene '" + std::string(name) + "' is not registered");
   if (!s.valid()) {
     Log::Error("scene '" + std::string(name) + "' is not registered");
     return false;
@@ -508,6 +534,7 @@ bool World::LoadScene(int buildIndex) {
 
 std::shared_ptr<AsyncLoad> World::LoadSceneAsync(std::string_view name) {
   SceneInfo s = GetScene(name);
+  WF_ASSERT(s.valid(), "scene '" + std::string(name) + "' is not registered");
   if (!s.valid()) {
     Log::Error("scene '" + std::string(name) + "' is not registered");
     return nullptr;

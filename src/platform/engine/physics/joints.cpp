@@ -8,20 +8,18 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/core/check.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/detail/bullet_convert.h"
 #include "platform/engine/physics/detail/world_impl.h"
 
 namespace engine {
 namespace {
 
-btVector3 Bt(Vec3 v) {
-  return {v.x, v.y, v.z};
-}
-btQuaternion Bt(Quat q) {
-  return {q.x, q.y, q.z, q.w};
-}
+using detail::Bt;
+using detail::Gl;
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // Bullet's cone solver misbehaves on a cone that is (nearly) closed.
@@ -114,6 +112,8 @@ void WorldImpl::BuildJoint(JointState& js) {
   if (!self || !self->body) {
     if (!js.reportedMissingBody) {
       js.reportedMissingBody = true;
+      WF_ASSERT(false, std::string(KindName(joint.kind())) + " on '" + joint.gameObject().name() +
+                           "' has no enabled Rigidbody on its object");
       Log::Error(std::string(KindName(joint.kind())) + " on '" + joint.gameObject().name() +
                  "' needs an enabled Rigidbody on the same object; the joint does nothing until it has one");
     }

@@ -8,23 +8,20 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/detail/bullet_convert.h"
 #include "platform/engine/physics/detail/world_impl.h"
 
 namespace engine {
 namespace {
+
+using detail::Bt;
+using detail::Gl;
 
 using detail::ColliderState;
 using detail::CollisionRecord;
 using detail::Finite;
 using detail::RecordKind;
 using detail::WorldImpl;
-
-btVector3 Bt(Vec3 v) {
-  return {v.x, v.y, v.z};
-}
-Vec3 Gl(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
 
 // Far enough for any level, near enough for float precision along the ray.
 constexpr float kMaxQueryDistance = 100000.0f;

@@ -13,23 +13,11 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/detail/bullet_convert.h"
 #include "platform/engine/physics/detail/world_impl.h"
 
 namespace engine::detail {
 namespace {
-
-btVector3 Bt(Vec3 v) {
-  return {v.x, v.y, v.z};
-}
-btQuaternion Bt(Quat q) {
-  return {q.x, q.y, q.z, q.w};
-}
-Vec3 Gl(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
-Quat Gl(const btQuaternion& q) {
-  return Quat(q.w(), q.x(), q.y(), q.z());
-}
 
 // A new pair counts as touching once its shapes are this close; it stays touching while Bullet keeps
 // any contact point for it, so resting contacts don't flicker between enter and exit.

@@ -14,18 +14,12 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/detail/bullet_convert.h"
 #include "platform/engine/physics/detail/world_impl.h"
 
 namespace engine {
 namespace detail {
 namespace {
-
-btVector3 Bt(Vec3 v) {
-  return {v.x, v.y, v.z};
-}
-btQuaternion Bt(Quat q) {
-  return {q.x, q.y, q.z, q.w};
-}
 
 constexpr float kMinExtent = 0.001f;
 

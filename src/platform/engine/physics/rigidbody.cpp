@@ -9,23 +9,14 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/physics/detail/bullet_convert.h"
 #include "platform/engine/physics/detail/world_impl.h"
 
 namespace engine {
 namespace {
 
-btVector3 Bt(Vec3 v) {
-  return {v.x, v.y, v.z};
-}
-btQuaternion Bt(Quat q) {
-  return {q.x, q.y, q.z, q.w};
-}
-Vec3 Gl(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
-Quat Gl(const btQuaternion& q) {
-  return Quat(q.w(), q.x(), q.y(), q.z());
-}
+using detail::Bt;
+using detail::Gl;
 
 using detail::Finite;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/core/game_object.h"
+#include "platform/engine/core/random.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/render/quality.h"
 #include "platform/engine/render/render_registry.h"
@@ -62,11 +63,7 @@ void ParticleSystem::OnUpdate() {
 }
 
 float ParticleSystem::Random01() {
-  // xorshift32: cheap, and the same on every platform.
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<float>(rng_ >> 8) / 16777216.0f;
+  return UnitFloat(XorShift32(rng_));
 }
 
 int ParticleSystem::budget() const {

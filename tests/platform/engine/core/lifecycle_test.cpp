@@ -78,9 +78,9 @@ TEST_F(LifecycleTest, FrameRunsEveryPhaseInOrder) {
   EXPECT_EQ(Take(), (Lines{"a.create", "a.enable"}));
 
   world.Step(0.02f);
-  EXPECT_EQ(Take(), (Lines{"sys.input-latch", "a.start", "a.physics", "sys.physics", "sys.contacts", "sys.input",
-                           "a.update", "sys.tweens", "sys.animation", "a.late", "sys.render", "sys.end-of-frame",
-                           "sys.done"}));
+  EXPECT_EQ(Take(), (Lines{"sys.input-latch", "a.start", "a.physics", "sys.physics", "sys.contacts",
+                           "sys.input", "a.update", "sys.tweens", "sys.animation", "a.late", "sys.render",
+                           "sys.end-of-frame", "sys.done"}));
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
@@ -219,7 +219,8 @@ TEST_F(LifecycleTest, SurvivingObjectsOutliveSceneLoads) {
     w.CreateObject("from-b");
   });
   std::vector<std::string> changes;
-  world.activeSceneChanged.Add([&](const SceneInfo& from, const SceneInfo& to) { changes.push_back(from.name + ">" + to.name); });
+  world.activeSceneChanged.Add(
+      [&](const SceneInfo& from, const SceneInfo& to) { changes.push_back(from.name + ">" + to.name); });
   ASSERT_TRUE(world.LoadScene("a"));
   GameObject& keeper = world.CreateObject("keeper");
   world.DontDestroyOnLoad(keeper);
@@ -232,7 +233,11 @@ TEST_F(LifecycleTest, SurvivingObjectsOutliveSceneLoads) {
   EXPECT_EQ(builtB, 1);
   EXPECT_EQ(world.activeScene().name, "b");
   EXPECT_EQ(changes, (std::vector<std::string>{">a", "a>b"}));
-  EXPECT_FALSE(world.LoadScene("missing"));
+  {
+    ScopedAssertCapture bug;
+    EXPECT_FALSE(world.LoadScene("missing"));
+    EXPECT_EQ(bug.Contains("scene 'missing' is not registered"), kAssertsEnabled);
+  }
 }
 
 TEST_F(LifecycleTest, LoadInsideFrameHappensAtItsEnd) {
@@ -280,7 +285,9 @@ TEST_F(LifecycleTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_EQ(world.activeScene().name, "game");
   EXPECT_NE(world.Find("game-root"), nullptr);
   EXPECT_EQ(completed, 1);
+  ScopedAssertCapture bug;
   EXPECT_EQ(world.LoadSceneAsync("nope"), nullptr);
+  EXPECT_EQ(bug.Contains("scene 'nope' is not registered"), kAssertsEnabled);
 }
 
 }  // namespace

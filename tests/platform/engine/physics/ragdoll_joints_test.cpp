@@ -213,11 +213,13 @@ TEST_F(JointsTest, SpringPullsBackToItsMaximumDistance) {
 
 TEST_F(JointsTest, JointWithoutABodySaysSo) {
   ScopedLogCapture log;
+  ScopedAssertCapture bug;
   GameObject& g = world.CreateObject("Loose");
   auto& j = g.AddComponent<HingeJoint>();
   Steps(1);
   EXPECT_FALSE(j.isActive());
   EXPECT_TRUE(log.Contains("HingeJoint on 'Loose' needs an enabled Rigidbody"));
+  EXPECT_EQ(bug.Contains("HingeJoint on 'Loose' has no enabled Rigidbody"), kAssertsEnabled);
   // Adding one later activates it.
   g.AddComponent<SphereCollider>(0.2f);
   g.AddComponent<Rigidbody>();
