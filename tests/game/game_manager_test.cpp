@@ -162,6 +162,37 @@ TEST_F(GameFlowTest, AnnoyingWinPausesOneRealSecondOrRequestsInterstitial) {
   }
 }
 
+// The annoying variant's pause between levels: a restart there replays the won level, once, and the
+// next level that the pause was waiting to prepare never comes on top of it.
+TEST_F(GameFlowTest, AnnoyingRestartInThePauseAfterAWinReplaysThatLevelOnce) {
+  Prefs::SetInt("CurrentLevel", 1);
+  Prefs::SetInt("CurrentLevelIndex", 2);
+  RegisterAnnoyingLevels(3);
+  engine::GameObject& managers = world.CreateObject("Managers");
+  auto& levels = managers.AddComponent<LevelManager>();
+  levels._annoying = true;
+  levels._annoyingLevels = 3;
+  auto& game = managers.AddComponent<GameManager>();
+  game.Annoying = true;
+  game.levelManager = &levels;
+  world.StepFrames(2, 1.0f / 60);
+  ASSERT_EQ(CountReports("Start"), 1);
+  engine::GameObject* first = levels.SpawnedLevel.get();
+  ASSERT_NE(first, nullptr);
+  levels.currentLevel->StartRoutine(game.GameOver(true));
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 2);
+  world.StepSeconds(0.3f);
+  game.Restart();
+  world.StepSeconds(2);
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 1) << "the won level is the one replayed";
+  EXPECT_EQ(Prefs::GetInt("CurrentLevelIndex"), 3);
+  EXPECT_EQ(CountReports("Start"), 2) << "one start for the replay, none from the old pause";
+  EXPECT_FALSE(game.isGameover);
+  EXPECT_NE(levels.SpawnedLevel.get(), first);
+  for (auto& path : registered) engine::Resources::Unregister(path);
+  registered.clear();
+}
+
 TEST_F(GameFlowTest, RestartKeepsTheStoredLevelAndReplaysIt) {
   Prefs::SetInt("CurrentLevel", 2);
   Prefs::SetInt("CurrentLevelIndex", 3);
