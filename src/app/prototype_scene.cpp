@@ -13,6 +13,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/physics.h"
@@ -64,32 +65,13 @@ struct Reader {
   const std::string& file;
   std::string prefix;
 
-  void Number(const char* key, float min, float max, float& out) const {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (!it->is_number()) return Bad(file, prefix + key, "must be a number");
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || v < min || v > max)
-      return Bad(file, prefix + key,
-                 "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-    out = static_cast<float>(v);
+  engine::JsonFields Fields() const {
+    return engine::JsonFields(section, prefix,
+                              [this](const std::string& key, const std::string& why) { Bad(file, key, why); });
   }
-  void Whole(const char* key, int min, int max, int& out) const {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (!it->is_number_integer()) return Bad(file, prefix + key, "must be a whole number");
-    const long long v = it->get<long long>();
-    if (v < min || v > max)
-      return Bad(file, prefix + key,
-                 "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-    out = static_cast<int>(v);
-  }
-  void Flag(const char* key, bool& out) const {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (!it->is_boolean()) return Bad(file, prefix + key, "must be true or false");
-    out = it->get<bool>();
-  }
+  void Number(const char* key, float min, float max, float& out) const { Fields().Number(key, out, min, max); }
+  void Whole(const char* key, int min, int max, int& out) const { Fields().Whole(key, out, min, max); }
+  void Flag(const char* key, bool& out) const { Fields().Flag(key, out); }
 };
 
 constexpr float kBig = 1e6f;

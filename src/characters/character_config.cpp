@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 
@@ -29,33 +30,21 @@ struct Reader {
     return &*it;
   }
 
+  engine::JsonFields Fields(const json& doc, const std::string& base) const {
+    return engine::JsonFields(doc, base, [this](const std::string& key, const std::string& why) { Bad(key, why); });
+  }
+
   void Number(const json& doc, const std::string& base, const char* key, float& out, float min,
               float max) const {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min ||
-        it->get<double>() > max) {
-      char range[64];
-      std::snprintf(range, sizeof range, "must be a number from %g to %g", min, max);
-      return Bad(base + key, range);
-    }
-    out = it->get<float>();
+    Fields(doc, base).Number(key, out, min, max);
   }
 
   void Whole(const json& doc, const std::string& base, const char* key, int& out, int min, int max) const {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max)
-      return Bad(base + key,
-                 "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    out = it->get<int>();
+    Fields(doc, base).Whole(key, out, min, max);
   }
 
   void Flag(const json& doc, const std::string& base, const char* key, bool& out) const {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (!it->is_boolean()) return Bad(base + key, "must be true or false");
-    out = it->get<bool>();
+    Fields(doc, base).Flag(key, out);
   }
 
   // "#RRGGBB".

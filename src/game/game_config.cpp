@@ -1,11 +1,11 @@
 #include "game/game_config.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game/game_manager.h"
 #include "game/level_manager.h"
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 
@@ -15,28 +15,6 @@ namespace {
 
 void Bad(const std::string& file, const std::string& key, const std::string& why) {
   engine::Log::Error("Game Config : " + file + ": " + key + ": " + why + "; the default is kept");
-}
-
-void Seconds(const json& doc, const std::string& file, const char* key, float& out) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return;
-  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0)
-    return Bad(file, key, "must be a number of seconds >= 0");
-  out = it->get<float>();
-}
-
-void Flag(const json& doc, const std::string& file, const char* key, bool& out) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return;
-  if (!it->is_boolean()) return Bad(file, key, "must be true or false");
-  out = it->get<bool>();
-}
-
-void Text(const json& doc, const std::string& file, const char* key, std::string& out) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return;
-  if (!it->is_string()) return Bad(file, key, "must be a text");
-  out = it->get<std::string>();
 }
 
 }  // namespace
@@ -50,20 +28,17 @@ GameConfig GameConfig::FromText(const std::string& file, const std::string& text
                        (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
-  Flag(doc, file, "annoying", c.annoying);
-  Seconds(doc, file, "winDelay", c.winDelay);
-  Seconds(doc, file, "failDelay", c.failDelay);
-  if (auto it = doc.find("annoyingLevels"); it != doc.end()) {
-    if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 100000)
-      Bad(file, "annoyingLevels", "must be a whole number >= 1");
-    else
-      c.annoyingLevels = it->get<int>();
-  }
-  Flag(doc, file, "loadLatestLevel", c.loadLatestLevel);
-  Text(doc, file, "privacyPolicyLink", c.privacyPolicyLink);
-  Text(doc, file, "rateUsLink", c.rateUsLink);
-  Text(doc, file, "restartScene", c.restartScene);
-  Text(doc, file, "levelList", c.levelList);
+  const engine::JsonFields r(doc, "", [&file](const std::string& key, const std::string& why) { Bad(file, key, why); });
+  constexpr double kForever = 1e9;
+  r.Flag("annoying", c.annoying);
+  r.Number("winDelay", c.winDelay, 0, kForever, "a number of seconds >= 0");
+  r.Number("failDelay", c.failDelay, 0, kForever, "a number of seconds >= 0");
+  r.Whole("annoyingLevels", c.annoyingLevels, 1, 100000, "a whole number >= 1");
+  r.Flag("loadLatestLevel", c.loadLatestLevel);
+  r.Text("privacyPolicyLink", c.privacyPolicyLink);
+  r.Text("rateUsLink", c.rateUsLink);
+  r.Text("restartScene", c.restartScene);
+  r.Text("levelList", c.levelList);
   if (!engine::Resources::IsSafePath(c.levelList)) {
     Bad(file, "levelList", "must be a folder under the assets");
     c.levelList = GameConfig{}.levelList;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/path/path_follower.h"
@@ -25,33 +26,22 @@ struct Reader {
     engine::Log::Error("Player Config : " + file + ": " + key + ": " + why + "; the default is kept");
   }
 
+  engine::JsonFields Fields(const json& section, const std::string& prefix) const {
+    return engine::JsonFields(section, prefix, [this](const std::string& key, const std::string& why) { Bad(key, why); });
+  }
+
   void Number(const json& section, const std::string& prefix, const char* key, float min, float max,
               float& out) const {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (!it->is_number()) return Bad(prefix + key, "must be a number");
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || v < min || v > max)
-      return Bad(prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-    out = static_cast<float>(v);
+    Fields(section, prefix).Number(key, out, min, max);
   }
 
   void Whole(const json& section, const std::string& prefix, const char* key, int min, int max,
              int& out) const {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (!it->is_number_integer()) return Bad(prefix + key, "must be a whole number");
-    const long long v = it->get<long long>();
-    if (v < min || v > max)
-      return Bad(prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-    out = static_cast<int>(v);
+    Fields(section, prefix).Whole(key, out, min, max);
   }
 
   void Flag(const json& section, const std::string& prefix, const char* key, bool& out) const {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (!it->is_boolean()) return Bad(prefix + key, "must be true or false");
-    out = it->get<bool>();
+    Fields(section, prefix).Flag(key, out);
   }
 
   // [x, y] of numbers in [min, max].

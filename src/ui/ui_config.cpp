@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "player/hero_body.h"
@@ -26,29 +27,15 @@ class Reader {
     return it == doc_.end() ? nullptr : &*it;
   }
 
-  void Number(const char* key, float& out, double min, double max) const {
-    const json* v = Find(key);
-    if (!v) return;
-    if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < min ||
-        v->get<double>() > max)
-      return Bad(key, "must be a number from " + Fmt(min) + " to " + Fmt(max));
-    out = v->get<float>();
+  engine::JsonFields Fields() const {
+    return engine::JsonFields(doc_, "", [this](const std::string& key, const std::string& why) { Bad(key, why); });
   }
 
-  void Whole(const char* key, int& out, long long min, long long max) const {
-    const json* v = Find(key);
-    if (!v) return;
-    if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max)
-      return Bad(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    out = v->get<int>();
-  }
+  void Number(const char* key, float& out, double min, double max) const { Fields().Number(key, out, min, max); }
 
-  void Text(const char* key, std::string& out) const {
-    const json* v = Find(key);
-    if (!v) return;
-    if (!v->is_string()) return Bad(key, "must be a text");
-    out = v->get<std::string>();
-  }
+  void Whole(const char* key, int& out, long long min, long long max) const { Fields().Whole(key, out, min, max); }
+
+  void Text(const char* key, std::string& out) const { Fields().Text(key, out); }
 
   void Colour(const char* key, engine::Color& out) const {
     const json* v = Find(key);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/engine/core/resources.h"
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/layers.h"
@@ -20,29 +21,19 @@ void Bad(const std::string& file, const std::string& key, const std::string& why
   engine::Log::Error("Web Config : " + file + ": " + key + ": " + why + "; the default is kept");
 }
 
+engine::JsonFields Fields(const json& section, const std::string& file, const std::string& prefix) {
+  return engine::JsonFields(section, prefix, [&file](const std::string& key, const std::string& why) { Bad(file, key, why); });
+}
+
 // A finite number within [min, max]; anything else is named and the default kept.
 void Number(const json& section, const std::string& file, const std::string& prefix, const char* key,
             float min, float max, float& out) {
-  auto it = section.find(key);
-  if (it == section.end()) return;
-  const std::string path = prefix + key;
-  if (!it->is_number()) return Bad(file, path, "must be a number");
-  const double v = it->get<double>();
-  if (!std::isfinite(v) || v < min || v > max)
-    return Bad(file, path, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-  out = static_cast<float>(v);
+  Fields(section, file, prefix).Number(key, out, min, max);
 }
 
 void Whole(const json& section, const std::string& file, const std::string& prefix, const char* key, int min,
            int max, int& out) {
-  auto it = section.find(key);
-  if (it == section.end()) return;
-  const std::string path = prefix + key;
-  if (!it->is_number_integer()) return Bad(file, path, "must be a whole number");
-  const long long v = it->get<long long>();
-  if (v < min || v > max)
-    return Bad(file, path, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-  out = static_cast<int>(v);
+  Fields(section, file, prefix).Whole(key, out, min, max);
 }
 
 // A nested object, or nothing (named when it is there but not an object).
