@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/engine/store/settings_store.h"
 
 namespace {
@@ -30,8 +32,9 @@ RunResult Exec(const std::string& args, const std::string& prefix = "") {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// One per process: other checkouts on the machine may run these tests at the same time.
 fs::path TempDir(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("webfling_hostile_e2e_" + name);
+  auto dir = fs::temp_directory_path() / ("webfling_hostile_e2e_" + std::to_string(getpid()) + "_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/level_data.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
@@ -86,7 +88,7 @@ TEST(HostileLevelFiles, WhatStandsOffTheGroundIsRefused) {
 class HostileLevelFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / "webfling_hostile_levels";
+    root = fs::temp_directory_path() / ("webfling_hostile_levels_" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "AnnoyingLevels");
     fs::create_directories(root / "outside");

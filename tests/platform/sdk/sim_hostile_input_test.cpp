@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/sdk/sim/remote_config_sim.h"
 #include "platform/sdk/sim_config.h"
 
@@ -59,7 +61,8 @@ TEST(SimHostileInput, TheOfflineScheduleTakesSpansOfSecondsAndRefusesTheRest) {
 }
 
 TEST(SimHostileInput, ADeepRemoteBackendFileIsAFailedFetchNotACrash) {
-  const auto path = std::filesystem::temp_directory_path() / "webfling_sim_hostile_backend.json";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("webfling_sim_hostile_backend_" + std::to_string(getpid()) + ".json");
   // A string value is served as it stands; only a nested value is written back out, and that write
   // recursed once per level.
   std::ofstream(path) << "{\"AdsSettings\": {\"a\": " << std::string(200'000, '[')
