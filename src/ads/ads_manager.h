@@ -3,7 +3,9 @@
 // requests with three timers (interstitial and app-open on the game clock, rewarded on the real clock),
 // routes each request to the mediation network first and the direct network second, keeps one banner
 // on screen from either network (plus the mediation MREC), runs the start-up of the services layer and
-// hands consent to the ad and analytics services.
+// hands consent to the ad and analytics services. Its definitions are split by job: ads_manager.cpp
+// (lifetime), ads_manager_startup.cpp, ads_manager_pacing.cpp, ads_manager_fullscreen.cpp,
+// ads_manager_banners.cpp, ads_manager_consent.cpp and ads_manager_config.cpp.
 //
 // Everything runs on the main thread, except the few members named "any thread" below, which the
 // networks' listeners use directly from their own threads.
