@@ -4,13 +4,13 @@
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
-#include "platform/sdk/sim/mediation_sim.h"
 #include "ui/device_facts.h"
 
 namespace app {
 
-AppLifecycle::AppLifecycle(engine::World& world, std::shared_ptr<sdk::MediationSim> mediation)
-    : world_(world), mediation_(std::move(mediation)) {
+AppLifecycle::AppLifecycle(engine::World& world, std::function<void(bool)> tellNetwork,
+                           std::function<bool()> adOnScreen)
+    : world_(world), tellNetwork_(std::move(tellNetwork)), adOnScreen_(std::move(adOnScreen)) {
   awayListener_ = engine::Application::awayChanged().Add([this](bool away) { OnAway(away); });
   lowMemoryListener_ = engine::Application::lowMemory().Add([] {
     engine::Log::Info("application: low-memory warning");
@@ -30,7 +30,14 @@ void AppLifecycle::OnAway(bool away) {
   world_.time().SetSuspended(away);
   engine::AudioListener::SetSuspended(away);
   // On a phone the mediation SDK watches the activity itself; here the window tells its simulator.
-  if (mediation_) mediation_->SimulateApplicationState(away);
+  if (!tellNetwork_) return;
+  if (away && !networkToldAway_ && !(adOnScreen_ && adOnScreen_())) {
+    networkToldAway_ = true;
+    tellNetwork_(true);
+  } else if (!away && networkToldAway_) {
+    networkToldAway_ = false;
+    tellNetwork_(false);
+  }
 }
 
 }  // namespace app

@@ -266,7 +266,12 @@ std::optional<int> GameRun::Start() {
   if (fixedStep_) engine::FixRandomSeeds(1);  // and the game's own draws come out the same
   services_ = StartServices(world, options, dataDir_);
   AdOverlayView::Create(world, services_->sims.env.overlay);
-  lifecycle_ = std::make_unique<AppLifecycle>(world, services_->sims.mediation);
+  lifecycle_ = std::make_unique<AppLifecycle>(
+      world,
+      [mediation = services_->sims.mediation](bool away) {
+        if (mediation) mediation->SimulateApplicationState(away);
+      },
+      [overlay = services_->sims.env.overlay] { return overlay && overlay->FullScreen().has_value(); });
   backKey_ = std::make_unique<BackKey>(world, input, services_->sims.env.overlay);
   // A replayed resize resizes what we draw into; a live one already has.
   resizeListener_ = engine::Application::surfaceResized().Add([this](int w, int h) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/engine/render/image.h"
 #include "platform/engine/store/settings_store.h"
 
@@ -35,7 +37,9 @@ RunResult Exec(const std::string& args, const std::string& prefix = "") {
 }
 
 std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("webfling_conventions_" + name);
+  // The process id keeps two runs of the suite on one machine out of each other's way.
+  auto dir = std::filesystem::temp_directory_path() /
+             ("webfling_conventions_" + std::to_string(getpid()) + "_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -91,6 +95,12 @@ std::optional<double> JournalTime(const std::filesystem::path& dir, const std::s
   return std::nullopt;
 }
 
+// Real-window runs look for a free X display from a number of their own: two servers started at once
+// from the same number can end up as one, which the first run then takes down under the other.
+std::string InXvfb(int display) {
+  return "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -n " + std::to_string(display) + " ";
+}
+
 // Headless, the game scene draws on a 1080 x 1920 screen laid out like its 1080 x 1920 reference.
 constexpr float kSkinsX = 540, kSkinsY = 360;
 constexpr float kSettingsX = 110, kSettingsY = 1810;
@@ -124,6 +134,42 @@ TEST(Conventions, BackKeyClosesTheShopAndTheSettingsAndAsksBeforeQuittingFromThe
       << r.output;
   // The quit ended the run long before its recording: the later tap on PLAY was never played.
   EXPECT_TRUE(Lines(dir / "webfling.log", "Flow : Player Controller").empty());
+}
+
+// Offline from 20 s to 33 s of play: the back key on the no-internet panel tries again, as its own
+// button does; while offline that only says so, once online it closes the panel.
+TEST(Conventions, BackKeyOnTheNoInternetPanelTriesAgain) {
+  const auto dir = TempDir("offline");
+  StoreLogSwitch(dir);
+  std::vector<std::pair<int, std::string>> frames;
+  AddTap(frames, 60, 540, 510);  // the age gate's CONFIRM
+  AddBackKey(frames, 1500);      // 25 s: offline
+  AddBackKey(frames, 2010);      // 33.5 s: online again, before the panel's own look at 34 s
+  const std::string rec = WriteRecording(dir, "input.rec", frames, 2100);
+  const RunResult r = Exec("--headless --sim device.memoryMb=8192 --sim network.offline=20-33 --replay '" + rec +
+                           "' --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Lines(dir / "webfling.log", "Flow : Back Key : Retry Connection").size(), 2u);
+  EXPECT_EQ(Lines(dir / "webfling.log", "Toast: No Internet Connection!").size(), 1u);
+  const std::optional<double> shown = JournalTime(dir, "\\\"InternetPopup\\\":\\\"Show\\\"");
+  const std::optional<double> hidden = JournalTime(dir, "\\\"InternetPopup\\\":\\\"Hide\\\"");
+  ASSERT_TRUE(shown && hidden) << r.output;
+  EXPECT_LT(*shown, 25.0);
+  EXPECT_NEAR(*hidden, 33.5, 0.1) << "the second press did not close the panel";
+}
+
+// The prototype is left for the game's menu.
+TEST(Conventions, BackKeyLeavesThePrototype) {
+  const auto dir = TempDir("leave_prototype");
+  StoreLogSwitch(dir);
+  std::vector<std::pair<int, std::string>> frames;
+  AddBackKey(frames, 60);
+  const std::string rec = WriteRecording(dir, "input.rec", frames, 120);
+  const RunResult r =
+      Exec("--headless --scene prototype --replay '" + rec + "' --data-dir '" + dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Lines(dir / "webfling.log", "Flow : Back Key : Leave Prototype").size(), 1u);
+  EXPECT_EQ(Lines(dir / "webfling.log", "Scene loaded: game").size(), 1u);
 }
 
 // A level whose enemies reach the hero fails at the same game time whether or not the player looked
@@ -192,8 +238,8 @@ TEST(Conventions, TheWindowKeepsToTheChosenFrameRate) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const auto dir = TempDir("frame_rate");
   StoreLogSwitch(dir);
-  const RunResult r = Exec("--sim device.memoryMb=1024 --frames 30 --data-dir '" + dir.string() + "'",
-                           "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a ");
+  const RunResult r =
+      Exec("--sim device.memoryMb=1024 --frames 30 --data-dir '" + dir.string() + "'", InXvfb(230));
   ASSERT_EQ(r.status, 0) << r.output;
   const std::vector<std::string> caps = Lines(dir / "webfling.log", "frame rate: at most");
   ASSERT_FALSE(caps.empty()) << r.output;
@@ -252,7 +298,7 @@ TEST(Conventions, ThePrototypeInARealWindowStartsOnTheViewTheSceneSets) {
                      (dir / "a").string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   r = Exec("--scene prototype --screenshot '" + window + "' --at 1 --data-dir '" + (dir / "b").string() + "'",
-           "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a ");
+           InXvfb(210));
   ASSERT_EQ(r.status, 0) << r.output;
   ASSERT_NE(r.output.find("on 'x11'"), std::string::npos) << r.output;
   // A turned view changes most of the picture (about 60 per channel); the same view differs by

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/app_lifecycle.h"
 #include "app/back_key.h"
@@ -36,7 +37,7 @@ class LifecycleTest : public ::testing::Test {
 };
 
 TEST_F(LifecycleTest, AwayFreezesGameTimeAndSoundWithoutUndoingAPauseOfTheGamesOwn) {
-  AppLifecycle lifecycle(world, nullptr);
+  AppLifecycle lifecycle(world, nullptr, nullptr);
   world.Step(kDt);
   input.InjectFocus(false);
   world.Step(kDt);  // the focus loss is latched in this frame; game time stands still from the next
@@ -65,13 +66,35 @@ TEST_F(LifecycleTest, AwayFreezesGameTimeAndSoundWithoutUndoingAPauseOfTheGamesO
 }
 
 TEST_F(LifecycleTest, TheLowMemoryWarningReachesThePerformanceTuning) {
-  AppLifecycle lifecycle(world, nullptr);
+  AppLifecycle lifecycle(world, nullptr, nullptr);
   int warnings = 0;
   const engine::ListenerId id = DeviceFacts::LowMemoryWarning().Add([&] { ++warnings; });
   input.InjectLowMemory();
   world.Step(kDt);
   DeviceFacts::LowMemoryWarning().Remove(id);
   EXPECT_EQ(warnings, 1);
+}
+
+// The network hears of each leave and return once; one that happened under a full-screen ad is the
+// ad's, and is kept from it (with its return).
+TEST_F(LifecycleTest, TheNetworkHearsOfLeavingAndReturningButNotUnderAFullScreenAd) {
+  std::vector<bool> told;
+  bool adUp = false;
+  AppLifecycle lifecycle(world, [&](bool away) { told.push_back(away); }, [&] { return adUp; });
+  auto leaveAndReturn = [&] {
+    input.InjectFocus(false);
+    input.InjectBackground(true);
+    world.Step(kDt);
+    input.InjectBackground(false);
+    input.InjectFocus(true);
+    world.Step(kDt);
+  };
+  leaveAndReturn();
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  adUp = true;
+  leaveAndReturn();
+  EXPECT_EQ(told.size(), 2u) << "a focus change under the ad reached the network";
+  EXPECT_FALSE(world.time().suspended());
 }
 
 TEST_F(LifecycleTest, TheBackKeyWaitsForAFullScreenAdToClose) {
