@@ -35,6 +35,7 @@
 #include "player/camera_shake.h"
 #include "player/custom_composite.h"
 #include "player/hero_body.h"
+#include "player/movement_controller.h"
 #include "player/player_config.h"
 #include "player/player_controller.h"
 #include "player/waypoints_handler.h"
@@ -188,11 +189,16 @@ void BuildGameScene(World& world, GameSession& session) {
     auto makeEnemy = factories.enemy;
     factories.enemy = [makeEnemy](GameObject& parent, const EnemyData& data, LevelBuildContext& ctx) {
       Ref<Enemy> enemy = makeEnemy(parent, data, ctx);
-      if (enemy) enemy->gameObject().SetLayerRecursively(kEnemyLayer);
+      if (enemy) {
+        enemy->gameObject().SetLayerRecursively(kEnemyLayer);
+        WireHeadshot(*enemy);
+      }
       return enemy;
     };
   }
   gRagdollPartSetup = [webConfig](GrabbableRagdollPart& part) { ApplyWebConfig(webConfig, part); };
+  // Patrolling level objects take the game's turn timing unless their level says otherwise.
+  factories.patrol = [playerConfig](MovementController& patrol) { ApplyPlayerConfig(playerConfig, patrol); };
 
   // Camera rig: the real camera follows whichever virtual camera leads; a shake switches the brain off.
   GameObject& cameraObject = world.CreateObject("Main Camera");
@@ -277,6 +283,7 @@ void BuildGameScene(World& world, GameSession& session) {
   gm.playerController = hero.controller;
   gm.throwAndGrab = Ref<ThrowAndGrab>(shooter);
   gm.RestartScene = "game";
+  gm._texPlayer = BuildCloudLayer(world);
   ConnectGameManager(gm, ui, sound.get());
   ApplyGameConfig(gameConfig, &gm, &levels);
   gm.Annoying = annoying;

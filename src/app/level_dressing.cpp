@@ -1,12 +1,16 @@
 #include "app/level_dressing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/animation_event.h"
 #include "characters/enemy.h"
+#include "characters/objects_ht_detector.h"
 #include "game/chest_manager.h"
+#include "game/game_manager.h"
 #include "game/finish_line.h"
 #include "game/gradient.h"
 #include "game/level_builder.h"
@@ -17,11 +21,16 @@
 #include "platform/engine/anim/animator_controller.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/render/image.h"
 #include "platform/engine/render/material.h"
 #include "platform/engine/render/mesh_renderer.h"
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/rig/virtual_camera.h"
 #include "player/camera_manager.h"
+#include "ui/texture_player.h"
+#include "ui/ui_manager.h"
+#include "web/grabbable_ragdoll_part.h"
 
 namespace app {
 namespace {
@@ -273,7 +282,82 @@ void WireFight(FinishFight& fight, LevelBuildContext& ctx) {
   }
 }
 
+// A death this soon after a web on the head was that web's doing (the electric death takes 1 s).
+constexpr double kHeadshotWindow = 1.5;
+// Contacts of one physics step arrive together.
+constexpr double kSameStep = 0.001;
+
 }  // namespace
+
+void WireHeadshot(Enemy& enemy) {
+  std::vector<GrabbableRagdollPart*> parts;
+  enemy.gameObject().GetComponentsInChildren(parts, true);
+  GrabbableRagdollPart* head = nullptr;
+  for (GrabbableRagdollPart* part : parts)
+    if (part->IfIsHead()) head = part;
+  if (!head) return;
+  auto& detector = head->gameObject().AddComponent<ObjectsHtDetector>();
+  // The web's own contact may kill the enemy before or after this detector hears of the same contact
+  // (the order contacts are delivered in), so each side notes its time and the later one decides.
+  struct Shot {
+    double headHit = -1e9;
+    double death = -1e9;
+    bool shown = false;
+  };
+  auto shot = std::make_shared<Shot>();
+  auto show = [shot] {
+    if (shot->shown) return;
+    shot->shown = true;
+    engine::Log::Info("Flow : Enemy : Headshot");
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->uiManager) gm->uiManager->ShowHeadshot();
+  };
+  Ref<GrabbableRagdollPart> part(*head);
+  detector._onHit.Add([part, shot, show] {
+    if (!part) return;
+    const double now = part->world().time().time();
+    if (now - shot->death <= kSameStep) {
+      show();
+      return;
+    }
+    if (!part->ifEnemyDead() && (part->ifEnemyActivated() || part->Annoying())) shot->headHit = now;
+  });
+  Ref<Enemy> self(enemy);
+  enemy._onDie.Add([self, shot, show] {
+    if (!self) return;
+    shot->death = self->world().time().time();
+    if (shot->death - shot->headHit <= kHeadshotWindow) show();
+  });
+}
+
+Ref<TexturePlayer> BuildCloudLayer(World& world) {
+  // Soft white puffs on a clear tile; the tile repeats, so the puffs wrap across its edges.
+  constexpr int kSize = 128;
+  auto image = MakeSharedImage(kSize, kSize, Color{1, 1, 1, 0});
+  const Vec3 puffs[] = {{20, 30, 16}, {34, 36, 12}, {80, 90, 18}, {96, 84, 12}, {64, 20, 10}, {110, 40, 9},
+                        {40, 100, 11}};
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      float alpha = 0;
+      for (const Vec3& p : puffs) {
+        const float dx = std::min(std::abs(x - p.x), kSize - std::abs(x - p.x));
+        const float dy = std::min(std::abs(y - p.y), kSize - std::abs(y - p.y));
+        const float d = std::sqrt(dx * dx + dy * dy) / p.z;
+        alpha = std::max(alpha, 1.0f - d * d);
+      }
+      SetPixel(*image, x, y, Color{1, 1, 1, std::clamp(alpha, 0.0f, 1.0f) * 0.75f});
+    }
+  auto material = std::make_shared<Material>(ShaderKind::Unlit, Color::White());
+  material->blend = BlendMode::AlphaBlend;
+  material->doubleSided = true;
+  material->SetMainTexture(image);
+  material->SetMainTextureScale({8, 8});
+  GameObject& clouds = world.CreateObject("Clouds");
+  clouds.transform().SetPosition({0, 16, 60});
+  clouds.transform().SetLocalScale({40, 1, 40});
+  clouds.AddComponent<MeshRenderer>(PrimitiveType::Plane, material);
+  return Ref<TexturePlayer>(clouds.AddComponent<TexturePlayer>());
+}
 
 LevelCameras BuildLevelCameras(World& world, CameraManager& manager, VirtualCamera& follow) {
   LevelCameras cams;

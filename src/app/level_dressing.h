@@ -13,6 +13,8 @@ class World;
 }  // namespace engine
 
 class CameraManager;
+class Enemy;
+class TexturePlayer;
 
 namespace app {
 
@@ -34,5 +36,13 @@ LevelCameras BuildLevelCameras(engine::World& world, CameraManager& manager, eng
 // Fills the helicopter, chest and finish factories and the per-level hook (back to the following view
 // whenever a level is built).
 void RegisterLevelDressing(const LevelCameras& cameras, engine::Ref<engine::GameObject> hero);
+
+// A layer of drifting clouds over the whole run: the scene's scrolling texture, whose speed each level
+// sets (level field "scroll") and a won level in the annoying variant stops.
+engine::Ref<TexturePlayer> BuildCloudLayer(engine::World& world);
+
+// Puts a hit detector on the enemy's head: a web striking the head of an enemy in play that then dies
+// of it shows the interface's headshot badge.
+void WireHeadshot(Enemy& enemy);
 
 }  // namespace app

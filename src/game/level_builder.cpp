@@ -6,11 +6,13 @@
 #include "game/finish_line.h"
 #include "game/game_manager.h"
 #include "game/level_info.h"
+#include "game/level_objects.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/rigidbody.h"
+#include "player/movement_broadcast.h"
 
 LevelFactories& LevelFactories::Get() {
   static LevelFactories factories;
@@ -135,6 +137,7 @@ void BuildLevel(const LevelData& data, engine::GameObject& root) {
   LevelLook& look = root.AddComponent<LevelLook>();
   look.sky = data.sky;
   look.environment = data.environment;
+  if (data.scroll) root.AddComponent<MovementBroadcast>().speed = *data.scroll;
 
   engine::GameObject& path = Child(root, "Path");
   for (std::size_t i = 0; i < data.path.size(); ++i)
@@ -167,6 +170,7 @@ void BuildLevel(const LevelData& data, engine::GameObject& root) {
     }
   }
   BuildFinish(data, root, info);
+  if (!data.objects.empty()) BuildLevelObjects(data.objects, root);
   if (f.level) {
     LevelBuildContext ctx{info, root};
     f.level(ctx);

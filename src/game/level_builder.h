@@ -23,6 +23,7 @@ class Hostage;
 class ChestManager;
 class FinishLine;
 class LevelInfo;
+class MovementController;
 
 // What a factory gets besides its own record: the level being built and where it stands.
 struct LevelBuildContext {
@@ -47,6 +48,8 @@ struct LevelFactories {
   std::function<void(engine::GameObject& chest, ChestManager&, LevelBuildContext&)> chest;
   // Adds the finish piece's trigger volumes (one per step for a tower) and its look.
   std::function<void(engine::GameObject& finish, FinishLine&, const FinishData&, LevelBuildContext&)> finish;
+  // The game's patrol defaults, given to every patrolling level object before its own values.
+  std::function<void(MovementController&)> patrol;
   // Runs once the whole level stands (scene wiring that spans several pieces).
   std::function<void(LevelBuildContext&)> level;
 

@@ -309,6 +309,242 @@ void ReadFinish(Reader& r, const json& v, const std::string& base, FinishData& o
   }
 }
 
+// ---- Level objects ----
+
+// The sound clips by the names the game uses (their order is the clips' numbering).
+constexpr std::string_view kClipNames[] = {"bg",   "click", "unlock",   "complete",     "fail",
+                                           "shoot", "hit",  "onWebHit", "onEnemyDeath", "gong"};
+
+// "sound:gong", "shake", "damage:10".
+void ReadActions(Reader& r, const json& obj, const std::string& base, std::string_view key,
+                 std::vector<ObjectAction>& out) {
+  const json* v = Find(obj, key);
+  if (!v) return;
+  const std::string field = Join(base, key);
+  if (!v->is_array()) {
+    r.Error(field, "must be an array of actions (\"sound:NAME\", \"shake\", \"damage:N\")");
+    return;
+  }
+  for (std::size_t i = 0; i < v->size(); ++i) {
+    const std::string at = At(field, i);
+    if (!(*v)[i].is_string()) {
+      r.Error(at, "must be an action text (\"sound:NAME\", \"shake\", \"damage:N\")");
+      continue;
+    }
+    const std::string text = (*v)[i].get<std::string>();
+    ObjectAction action;
+    if (text == "shake") {
+      action.kind = ObjectAction::Kind::shake;
+    } else if (text.rfind("sound:", 0) == 0) {
+      action.kind = ObjectAction::Kind::sound;
+      const std::string name = text.substr(6);
+      auto it = std::find(std::begin(kClipNames), std::end(kClipNames), name);
+      if (it == std::end(kClipNames)) {
+        r.Error(at, "names no sound: '" + name + "' (one of bg, click, unlock, complete, fail, shoot, hit, "
+                    "onWebHit, onEnemyDeath, gong)");
+        continue;
+      }
+      action.value = static_cast<int>(it - std::begin(kClipNames));
+    } else if (text.rfind("damage:", 0) == 0) {
+      action.kind = ObjectAction::Kind::damage;
+      const std::string amount = text.substr(7);
+      const bool digits = !amount.empty() && amount.size() <= 6 &&
+                          std::all_of(amount.begin(), amount.end(), [](unsigned char c) { return std::isdigit(c); });
+      if (!digits || std::stoi(amount) <= 0) {
+        r.Error(at, "damage must be a whole number > 0 (\"damage:10\")");
+        continue;
+      }
+      action.value = std::stoi(amount);
+    } else {
+      r.Error(at, "unknown action '" + text + "' (one of \"sound:NAME\", \"shake\", \"damage:N\")");
+      continue;
+    }
+    out.push_back(action);
+  }
+}
+
+bool ReadColor(Reader& r, const json& obj, const std::string& base, std::string_view key, engine::Color& out) {
+  std::string text;
+  if (!ReadString(r, obj, base, key, text)) return false;
+  const bool hex = text.size() == 7 && text[0] == '#' &&
+                   std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
+  if (!hex) {
+    r.Error(Join(base, key), "must be a colour written #rrggbb");
+    return false;
+  }
+  auto channel = [&](int i) { return static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f; };
+  out = engine::Color{channel(0), channel(1), channel(2), 1};
+  return true;
+}
+
+template <class E>
+bool ReadChoice(Reader& r, const json& obj, const std::string& base, std::string_view key,
+                std::initializer_list<std::pair<std::string_view, E>> choices, E& out) {
+  std::string text;
+  if (!ReadString(r, obj, base, key, text)) return false;
+  std::string names;
+  for (const auto& [name, value] : choices) {
+    if (name == text) {
+      out = value;
+      return true;
+    }
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  }
+  r.Error(Join(base, key), "must be one of " + names);
+  return false;
+}
+
+void ReadAnimation(Reader& r, const json& v, const std::string& base, ObjectAnimationData& out) {
+  if (!IsObject(r, v, base)) return;
+  CheckKeys(r, v, base, {"kind", "period", "amount", "events"});
+  if (!Find(v, "kind")) r.Error(Join(base, "kind"), "is required");
+  ReadChoice<ObjectAnimationData::Kind>(r, v, base, "kind",
+                                        {{"spin", ObjectAnimationData::Kind::spin},
+                                         {"swing", ObjectAnimationData::Kind::swing},
+                                         {"bob", ObjectAnimationData::Kind::bob}},
+                                        out.kind);
+  if (ReadFloat(r, v, base, "period", out.period) && !(out.period >= 0.1f && out.period <= 600))
+    r.Error(Join(base, "period"), "must lie between 0.1 and 600 seconds");
+  if (ReadFloat(r, v, base, "amount", out.amount) && std::abs(out.amount) > 3600)
+    r.Error(Join(base, "amount"), "must lie between -3600 and 3600");
+  const json* events = Find(v, "events");
+  if (!events) return;
+  const std::string field = Join(base, "events");
+  if (!events->is_array()) {
+    r.Error(field, "must be an array of {time, actions}");
+    return;
+  }
+  out.events.resize(events->size());
+  for (std::size_t i = 0; i < events->size(); ++i) {
+    const std::string at = At(field, i);
+    const json& e = (*events)[i];
+    if (!IsObject(r, e, at)) continue;
+    CheckKeys(r, e, at, {"time", "actions"});
+    if (ReadFloat(r, e, at, "time", out.events[i].time, true) &&
+        !(out.events[i].time >= 0 && out.events[i].time <= out.period))
+      r.Error(Join(at, "time"), "must lie within the animation's period (0 to " + std::to_string(out.period) + " s)");
+    if (!Find(e, "actions")) r.Error(Join(at, "actions"), "is required");
+    ReadActions(r, e, at, "actions", out.events[i].actions);
+  }
+}
+
+void ReadPatrol(Reader& r, const json& v, const std::string& base, PatrolData& out) {
+  if (!IsObject(r, v, base)) return;
+  CheckKeys(r, v, base, {"velocity", "directionDelay", "directionDuration", "stepTime"});
+  if (ReadVec3(r, v, base, "velocity", out.velocity) && glm::length(out.velocity) > 20)
+    r.Error(Join(base, "velocity"), "must be at most 20 metres per second");
+  float value = 0;
+  if (ReadFloat(r, v, base, "directionDelay", value)) {
+    if (value < 0.05f || value > 600)
+      r.Error(Join(base, "directionDelay"), "must lie between 0.05 and 600 seconds");
+    else
+      out.directionDelay = value;
+  }
+  if (ReadFloat(r, v, base, "directionDuration", value)) {
+    if (value < 0 || value > 600)
+      r.Error(Join(base, "directionDuration"), "must lie between 0 and 600 seconds");
+    else
+      out.directionDuration = value;
+  }
+  if (ReadFloat(r, v, base, "stepTime", out.stepTime) && !(out.stepTime >= 0.05f && out.stepTime <= 10))
+    r.Error(Join(base, "stepTime"), "must lie between 0.05 and 10 seconds");
+}
+
+void ReadObject(Reader& r, const json& v, const std::string& base, LevelObjectData& out) {
+  if (!IsObject(r, v, base)) return;
+  CheckKeys(r, v, base,
+            {"name", "shape", "position", "rotation", "size", "color", "body", "mass", "hitForce", "onWebHit",
+             "onHit", "lockRotation", "rotationOverride", "disableKinematic", "disableCenterOfMass", "destroyer",
+             "health", "animation", "patrol"});
+  ReadString(r, v, base, "name", out.name);
+  ReadChoice<ObjectShape>(r, v, base, "shape",
+                          {{"box", ObjectShape::box},
+                           {"sphere", ObjectShape::sphere},
+                           {"cylinder", ObjectShape::cylinder},
+                           {"capsule", ObjectShape::capsule}},
+                          out.shape);
+  ReadPose(r, v, base, out.pose);
+  if (ReadVec3(r, v, base, "size", out.size) &&
+      !(out.size.x > 0 && out.size.y > 0 && out.size.z > 0 && out.size.x <= 100 && out.size.y <= 100 &&
+        out.size.z <= 100))
+    r.Error(Join(base, "size"), "every side must be > 0 and at most 100 metres");
+  ReadColor(r, v, base, "color", out.color);
+  ReadChoice<ObjectBody>(r, v, base, "body",
+                         {{"static", ObjectBody::fixed},
+                          {"kinematic", ObjectBody::kinematic},
+                          {"dynamic", ObjectBody::dynamic}},
+                         out.body);
+  if (ReadFloat(r, v, base, "mass", out.mass)) Positive(r, Join(base, "mass"), out.mass);
+  float force = 0;
+  if (ReadFloat(r, v, base, "hitForce", force)) {
+    NotNegative(r, Join(base, "hitForce"), force);
+    out.hitForce = force;
+  }
+  ReadActions(r, v, base, "onWebHit", out.onWebHit);
+  ReadActions(r, v, base, "onHit", out.onHit);
+  ReadBool(r, v, base, "lockRotation", out.lockRotation);
+  engine::Vec3 rot{0};
+  if (ReadVec3(r, v, base, "rotationOverride", rot)) out.rotationOverride = rot;
+  ReadBool(r, v, base, "disableKinematic", out.disableKinematic);
+  ReadBool(r, v, base, "disableCenterOfMass", out.disableCenterOfMass);
+  ReadBool(r, v, base, "destroyer", out.destroyer);
+  int health = 0;
+  if (ReadInt(r, v, base, "health", health)) {
+    if (health <= 0)
+      r.Error(Join(base, "health"), "must be > 0");
+    else
+      out.health = health;
+  }
+  if (const json* animation = Find(v, "animation")) {
+    out.animation.emplace();
+    ReadAnimation(r, *animation, Join(base, "animation"), *out.animation);
+  }
+  if (const json* patrol = Find(v, "patrol")) {
+    out.patrol.emplace();
+    ReadPatrol(r, *patrol, Join(base, "patrol"), *out.patrol);
+  }
+
+  // What the parts need of each other.
+  const bool pushed = Find(v, "hitForce") || Find(v, "onWebHit");
+  if (pushed && out.body == ObjectBody::fixed)
+    r.Error(Join(base, "hitForce"), "a web can only push an object with a body (\"body\": \"kinematic\" or \"dynamic\")");
+  if (out.disableKinematic && out.body != ObjectBody::kinematic)
+    r.Error(Join(base, "disableKinematic"), "only a kinematic body can be made dynamic");
+  if (out.disableCenterOfMass && out.body == ObjectBody::fixed)
+    r.Error(Join(base, "disableCenterOfMass"), "a static object has no body");
+  if (out.patrol && out.body != ObjectBody::kinematic)
+    r.Error(Join(base, "patrol"), "a patrolling object must have \"body\": \"kinematic\"");
+  if (out.patrol && out.animation)
+    r.Error(Join(base, "animation"), "a patrolling object walks by its own animation; it cannot have another");
+  auto needsHealth = [&](const std::vector<ObjectAction>& actions, const std::string& field) {
+    for (const ObjectAction& a : actions)
+      if (a.kind == ObjectAction::Kind::damage && !out.health) {
+        r.Error(field, "a \"damage\" action needs the object's \"health\"");
+        return;
+      }
+  };
+  needsHealth(out.onWebHit, Join(base, "onWebHit"));
+  needsHealth(out.onHit, Join(base, "onHit"));
+  if (out.animation)
+    for (std::size_t i = 0; i < out.animation->events.size(); ++i)
+      needsHealth(out.animation->events[i].actions, At(Join(base, "animation.events"), i) + ".actions");
+}
+
+void ReadObjects(Reader& r, const json& v, std::vector<LevelObjectData>& out) {
+  if (!v.is_array()) {
+    r.Error("objects", "must be an array");
+    return;
+  }
+  // Every object is built in play: a stray huge list would build until memory ran out.
+  constexpr std::size_t kMaxObjects = 200;
+  if (v.size() > kMaxObjects) {
+    r.Error("objects", "must hold at most " + std::to_string(kMaxObjects) + " objects");
+    return;
+  }
+  out.resize(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) ReadObject(r, v[i], At("objects", i), out[i]);
+}
+
 void ReadPlaced(Reader& r, const json& obj, std::string_view key, std::optional<Pose>& out) {
   const json* v = Find(obj, key);
   if (!v || v->is_null()) return;
@@ -404,7 +640,7 @@ bool ParseLevel(std::string_view file, std::string_view text, LevelData& out,
   out = LevelData{};
   CheckKeys(r, doc, "",
             {"name", "path", "stoppingWaypoints", "jumpingWaypoints", "checkpoints", "props", "finish",
-             "helicopter", "chest", "sky", "environment", "cannotGrab", "isTutorial"});
+             "helicopter", "chest", "sky", "environment", "cannotGrab", "isTutorial", "scroll", "objects"});
   ReadString(r, doc, "", "name", out.name);
 
   if (const json* path = Find(doc, "path"); !path) {
@@ -458,6 +694,16 @@ bool ParseLevel(std::string_view file, std::string_view text, LevelData& out,
     r.Error("environment", "must be >= 0");
   ReadBool(r, doc, "", "cannotGrab", out.cannotGrab);
   ReadBool(r, doc, "", "isTutorial", out.isTutorial);
+  if (const json* scroll = Find(doc, "scroll")) {
+    engine::Vec2 speed{0, 0};
+    if (ReadVecValue(r, *scroll, "scroll", &speed.x, 2)) {
+      if (std::abs(speed.x) > 10 || std::abs(speed.y) > 10)
+        r.Error("scroll", "each speed must lie between -10 and 10 texture units per second");
+      else
+        out.scroll = speed;
+    }
+  }
+  if (const json* objects = Find(doc, "objects")) ReadObjects(r, *objects, out.objects);
   CheckOnGround(r, out);
   return r.ok();
 }

@@ -74,6 +74,69 @@ struct FinishData {
   int steps = 2;
 };
 
+// What a level object does when one of its events fires (a hit, an animation event).
+struct ObjectAction {
+  enum class Kind { sound, shake, damage };
+  Kind kind = Kind::sound;
+  // sound: the clip's number (SoundClip); damage: the health taken.
+  int value = 0;
+};
+
+struct ObjectAnimationEventData {
+  float time = 0;
+  std::vector<ObjectAction> actions;
+};
+
+// A looping animation of the object's model (the collider stays put).
+struct ObjectAnimationData {
+  enum class Kind { spin, swing, bob };
+  Kind kind = Kind::spin;
+  float period = 2;
+  // Degrees for spin (per period) and swing (either way), metres for bob.
+  float amount = 30;
+  std::vector<ObjectAnimationEventData> events;
+};
+
+// Walks the object forward in steps and turns it about now and then.
+struct PatrolData {
+  // Metres per second in the object's own axes, while a step is on.
+  engine::Vec3 velocity{0, 0, 1};
+  // Seconds between half turns and per half turn; the game's defaults when not given.
+  std::optional<float> directionDelay;
+  std::optional<float> directionDuration;
+  // Seconds per step of the walking animation.
+  float stepTime = 0.5f;
+};
+
+enum class ObjectShape { box, sphere, cylinder, capsule };
+enum class ObjectBody { fixed, kinematic, dynamic };
+
+// A level object: scenery with behaviour (hit detectors, body utilities, a patrol, an animation).
+struct LevelObjectData {
+  std::string name;
+  ObjectShape shape = ObjectShape::box;
+  Pose pose;
+  engine::Vec3 size{1, 1, 1};
+  engine::Color color{0.8f, 0.8f, 0.8f, 1};
+  ObjectBody body = ObjectBody::fixed;
+  float mass = 2;
+  // A web striking it pushes it away from the camera (and raises onWebHit).
+  std::optional<float> hitForce;
+  std::vector<ObjectAction> onWebHit;
+  // An object tagged "Hit" (a web ball) touching it.
+  std::vector<ObjectAction> onHit;
+  bool lockRotation = false;
+  std::optional<engine::Vec3> rotationOverride;
+  bool disableKinematic = false;
+  bool disableCenterOfMass = false;
+  // Knocks every enemy body part it touches, as a web hit would.
+  bool destroyer = false;
+  // A simple target that disappears once its health is used up (by "damage" actions).
+  std::optional<int> health;
+  std::optional<ObjectAnimationData> animation;
+  std::optional<PatrolData> patrol;
+};
+
 struct LevelData {
   std::string name;
   std::vector<engine::Vec3> path;
@@ -86,6 +149,9 @@ struct LevelData {
   std::optional<Pose> chest;
   int sky = 0;
   int environment = 0;
+  // How fast the scene's scrolling texture (the clouds) moves in this level, texture units per second.
+  std::optional<engine::Vec2> scroll;
+  std::vector<LevelObjectData> objects;
   bool cannotGrab = false;
   bool isTutorial = false;
 };

@@ -31,6 +31,7 @@
 #include "ui/tutorial.h"
 #include "ui/ui_art.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_start_rewards.h"
 #include "ui/ui_x_reward_panel.h"
 
 using engine::Color;
@@ -309,6 +310,23 @@ void BuildMainMenu(Builder& b, GameObject& panel, GameUi& ui) {
     if (GameManager* gm = Live()) gm->OpenShop();
   });
   ui.shopButton = &shop;
+
+  // The start-of-game rewards: two upgrade buttons, each with its persisted level on a badge.
+  GameObject& rewards = b.Node(p, "StartRewards", At({0.5f, 0}, {0, 880}, {900, 190}));
+  UI_StartRewards& startRewards = rewards.AddComponent<UI_StartRewards>();
+  auto upgrade = [&](const char* name, const char* label, Icon icon, float x, Color colour) -> Text& {
+    engine::Button& button = b.Btn(&rewards.transform(), name, At({0.5f, 0.5f}, {x, 0}, {420, 170}), colour,
+                                   label, icon, c.buttonFontSize * 0.9f);
+    GameObject& badge = b.Picture(&button.transform(), "LevelBadge", At({1, 1}, {-24, -18}, {96, 96}),
+                                  ui_art::Circle(96), c.danger);
+    b.Label(&badge.transform(), "Caption", "LV", c.smallFontSize * 0.7f, c.text, At({0.5f, 1}, {0, -26}, {96, 40}));
+    return b.Label(&badge.transform(), "Level", "1", c.smallFontSize, c.text, At({0.5f, 0}, {0, 32}, {96, 50}));
+  };
+  startRewards.addUnitsText = &upgrade("AddUnitsButton", "UNITS", Icon::Shield, -220, c.action);
+  startRewards.earnCoinsText = &upgrade("EarnCoinsButton", "COINS", Icon::Star, 220, c.reward);
+  startRewards.AddUnitsBtn = rewards.transform().GetChild(0)->gameObject().GetComponent<engine::Button>();
+  startRewards.EarnCoinsBtn = rewards.transform().GetChild(1)->gameObject().GetComponent<engine::Button>();
+  ui.startRewards = &startRewards;
 
   engine::Button& settings =
       b.RoundBtn(p, "SettingsButton", At({0, 1}, {110, -110}, {130, 130}), c.muted, Icon::Gear);

@@ -22,6 +22,7 @@ class Shop;
 class CompletePanel;
 class FailPanel;
 class UI_XRewardPanel;
+class UI_StartRewards;
 class CoinsGenerator;
 class Tutorial;
 class SFXController;
@@ -36,6 +37,7 @@ struct GameUi {
   engine::Ref<CompletePanel> completePanel;
   engine::Ref<FailPanel> failPanel;
   engine::Ref<UI_XRewardPanel> rewardPanel;
+  engine::Ref<UI_StartRewards> startRewards;
   engine::Ref<CoinsGenerator> coinsGenerator;
   engine::Ref<Tutorial> tutorial;
   engine::Ref<FocusPanel> focusPanel;

@@ -18,6 +18,7 @@
 #include "ui/ui_art.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_start_rewards.h"
 #include "ui/ui_x_reward_panel.h"
 #include "ui_preview.h"
 #include "ui_test_fixture.h"
@@ -146,6 +147,25 @@ TEST_F(GameUiTest, TheMenuButtonsDriveThePanelsThroughTheGameManager) {
   Tap(*ui.startButton);
   EXPECT_TRUE(Shown(Panel::Gameplay));
   EXPECT_TRUE(ui.uiManager->RestartBtn->activeSelf());
+}
+
+// The start-of-game rewards stand on the main menu with their stored levels; a tap on either button
+// locks that one only.
+TEST_F(GameUiTest, TheMainMenuCarriesTheStartRewardsAndATapLocksThePressedButton) {
+  Prefs::SetInt("AddUnitsLevel", 3);
+  Build();
+  Frame(2);
+  ASSERT_TRUE(ui.startRewards);
+  UI_StartRewards& rewards = *ui.startRewards;
+  EXPECT_TRUE(rewards.gameObject().activeInHierarchy());
+  EXPECT_EQ(rewards.addUnitsText->text(), "3");
+  EXPECT_EQ(rewards.earnCoinsText->text(), "1");
+  Tap(rewards.EarnCoinsBtn->gameObject());
+  EXPECT_FALSE(rewards.EarnCoinsBtn->interactable());
+  EXPECT_TRUE(rewards.AddUnitsBtn->interactable());
+  Tap(rewards.AddUnitsBtn->gameObject());
+  EXPECT_FALSE(rewards.AddUnitsBtn->interactable());
+  EXPECT_TRUE(Shown(Panel::MainMenu));
 }
 
 TEST_F(GameUiTest, EveryPanelDrawsAFilledBrightScreen) {
