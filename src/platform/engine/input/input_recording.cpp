@@ -226,7 +226,10 @@ bool ParseInputFrame(std::string_view line, InputFrame& out, std::string* why) {
     return Fail(why, "\"f\" must be a frame number of at least 0");
   out.frame = f->get<std::int64_t>();
   if (auto dt = j.find("dt"); dt != j.end()) {
-    if (!ReadFloat(*dt, out.dt) || !(out.dt >= 0)) return Fail(why, "\"dt\" must be a number of at least 0");
+    // The replay steps the game and the services' clock by it: a huge or infinite one would overflow
+    // the clock, and no frame of a recorded run lasts more than a second.
+    if (!ReadFloat(*dt, out.dt) || !(out.dt >= 0 && out.dt <= 1))
+      return Fail(why, "\"dt\" must be a number from 0 to 1 (seconds of one frame)");
   }
   if (auto sz = j.find("s"); sz != j.end()) {
     // A screen of at most 100000 pixels a side: beyond that the scale of a replay means nothing.

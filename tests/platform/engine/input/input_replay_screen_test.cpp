@@ -76,6 +76,8 @@ TEST(InputReplayScreen, AHostileRecordingLineIsRefusedNamingTheLine) {
       {R"({"f":0,"s":[0,960]})",
        "run.rec:1: \"s\" must be the screen size [width, height], from 1 to 100000 pixels"},
       {R"({"f":0,"s":[540]})", "run.rec:1: \"s\" must be the screen size"},
+      {R"({"f":0,"dt":1e300})", "run.rec:1: \"dt\" must be a number from 0 to 1 (seconds of one frame)"},
+      {R"({"f":0,"dt":1.5})", "run.rec:1: \"dt\" must be a number from 0 to 1"},
       {"{\"f\":0}\n{\"f\":1,\"e\":" + std::string(1'000'000, '[') + "}",
        "run.rec:2: not valid JSON (nested deeper than 64 levels)"},
       {std::string("{\"f\":0,\"e\":[[\"kd\",\"\xff\"]]}"), "run.rec:1: not valid JSON (parse error"},
