@@ -18,6 +18,7 @@
 
 #include "platform/engine/render/image.h"
 #include "platform/engine/store/settings_store.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ std::vector<std::string> Lines(const std::filesystem::path& file, const std::str
   std::ifstream in(file);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);)
-    if (line.find(part) != std::string::npos) lines.push_back(line);
+    if (line.find(part) != std::string::npos) lines.push_back(testing_support::WithoutLogTime(line));
   return lines;
 }
 

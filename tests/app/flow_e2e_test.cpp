@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/engine/store/settings_store.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ const LevelEvent* Find(const std::vector<LevelEvent>& events, const std::string&
 std::vector<std::string> LogLines(const fs::path& data) {
   std::vector<std::string> lines;
   std::ifstream in(data / "webfling.log");
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(testing_support::WithoutLogTime(line));
   return lines;
 }
 

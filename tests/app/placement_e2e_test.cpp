@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/store/settings_store.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::filesystem::path LoggedDir(const std::string& name) {
 std::vector<std::string> Log(const std::filesystem::path& dir) {
   std::ifstream in(dir / "webfling.log");
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(testing_support::WithoutLogTime(line));
   return lines;
 }
 

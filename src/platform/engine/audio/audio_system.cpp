@@ -12,7 +12,9 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, AudioFormat form
   if (!backend) backend = std::make_unique<RecordingAudioBackend>(NullAudioOptions());
   AudioFormat wanted = format;
   if (!backend->Open(wanted)) {
-    Log::Error(std::string("Audio: output '") + backend->name() + "' unavailable, running without sound");
+    const std::string why = backend->failure();
+    Log::Error(std::string("Audio: output '") + backend->name() + "' unavailable" +
+               (why.empty() ? "" : " (" + why + ")") + ", running without sound");
     backend = std::make_unique<RecordingAudioBackend>(NullAudioOptions());
     wanted = format;
     backend->Open(wanted);

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,14 +51,21 @@ class StderrSink final : public LogSink {
   void Write(LogLevel level, std::string_view text) override;
 };
 
+// Appends lines, each led by its UTC time to the millisecond. Once the file would pass `maxBytes` it is
+// moved to "<path>.1" (replacing the one before) and a new file begins, so a long-lived install keeps
+// at most about twice the cap.
 class FileSink final : public LogSink {
  public:
-  explicit FileSink(const std::string& path);
+  static constexpr std::size_t kDefaultMaxBytes = 1 << 20;
+  explicit FileSink(const std::string& path, std::size_t maxBytes = kDefaultMaxBytes);
   ~FileSink() override;
   bool ok() const { return file_ != nullptr; }
   void Write(LogLevel level, std::string_view text) override;
 
  private:
+  std::string path_;
+  std::size_t maxBytes_;
+  std::size_t size_ = 0;
   std::FILE* file_ = nullptr;
 };
 

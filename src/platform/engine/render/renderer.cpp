@@ -87,7 +87,11 @@ Renderer::Renderer(RendererOptions options) : options_(options) {
     backend_ = detail::CreateGlBackend(surface, why);
   }
   if (!backend_) {
-    Log::Warning("renderer: no OpenGL ES 3 (" + why + "); drawing nothing");
+    // A run that asked for no renderer (headless) is not short of anything: no warning for it.
+    if (options_.forceNull)
+      Log::Info("renderer: none asked for; drawing nothing");
+    else
+      Log::Warning("renderer: no OpenGL ES 3 (" + why + "); drawing nothing");
     backend_ = detail::CreateNullBackend();
   }
   ui_.Reserve(512);

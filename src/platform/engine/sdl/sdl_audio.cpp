@@ -7,6 +7,36 @@
 #include "platform/engine/log/log.h"
 
 namespace engine {
+namespace {
+
+// On a machine without a sound card the ALSA library prints a paragraph of its own lines to stderr
+// while SDL looks for a device. Where the library is loaded, its messages are silenced for the attempt
+// (a null handler afterwards restores its default); the outcome is still reported, in one line.
+extern "C" void SilentAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+ public:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  QuietAlsa() {
+    library_ = SDL_LoadObject("libasound.so.2");
+    if (library_)
+      set_ = reinterpret_cast<SetHandler>(SDL_LoadFunction(library_, "snd_lib_error_set_handler"));
+    if (set_) set_(&SilentAlsaHandler);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);
+    if (library_) SDL_UnloadObject(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+  void* library_ = nullptr;
+  SetHandler set_ = nullptr;
+};
+
+}  // namespace
 
 SdlAudioBackend::SdlAudioBackend(SdlAudioOptions options) : options_(options) {}
 
@@ -16,8 +46,9 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::Open(AudioFormat& format) {
   if (device_) return true;
+  failure_.clear();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Error(std::string("Audio: SDL audio did not start: ") + SDL_GetError());
+    failure_ = std::string("SDL audio did not start: ") + SDL_GetError();
     return false;
   }
   subsystem_ = true;
@@ -30,9 +61,13 @@ bool SdlAudioBackend::Open(AudioFormat& format) {
   want.userdata = this;
   SDL_AudioSpec have{};
   // The device's own rate is fine (the mixer resamples); format and channels SDL converts for us.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  {
+    QuietAlsa quiet;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  }
   if (!device_) {
-    Log::Error(std::string("Audio: cannot open the audio device: ") + SDL_GetError());
+    // The caller says in one line that the game runs without sound, with this as the reason.
+    failure_ = std::string("cannot open the audio device: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
     return false;

@@ -26,6 +26,7 @@ class SdlAudioBackend : public AudioBackend {
 
   // The SDL driver in use ("pulseaudio", "dummy", "disk", ...), empty before Open.
   const std::string& driver() const { return driver_; }
+  std::string failure() const override { return failure_; }
 
  private:
   static void Callback(void* user, std::uint8_t* stream, int length);
@@ -36,6 +37,7 @@ class SdlAudioBackend : public AudioBackend {
   int channels_ = 2;
   AudioMixer* mixer_ = nullptr;  // set before the device runs, cleared after it closed
   std::string driver_;
+  std::string failure_;
 };
 
 }  // namespace engine

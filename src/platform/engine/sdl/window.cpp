@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/engine/log/log.h"
 #include "platform/engine/render/screen.h"
@@ -17,7 +18,11 @@ bool Window::Open(const WindowOptions& options) {
   Close();
   headless_ = options.headless;
   quit_ = false;
-  if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // With no display to reach, SDL would try each windowing system in turn (and their libraries print
+  // their complaints) before it settles on offscreen: go there at once, and say so once below.
+  const bool noDisplay =
+      !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+  if (headless_ || noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // The back button is the game's to answer; left to the system it would close the app at once.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -25,8 +30,10 @@ bool Window::Open(const WindowOptions& options) {
     return false;
   }
   sdlStarted_ = true;
-  if (std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen")
+  if (std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen") {
+    if (!headless_) Log::Info("window: no display; the game runs offscreen");
     headless_ = true;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
