@@ -58,7 +58,8 @@ void BackKey::Press() {
   switch (game->uiManager->currentPanel.panel) {
     case Panel::Settings:
     case Panel::Shop:
-      engine::Log::Info(std::string("Flow : Back Key : Close ") + PanelName(game->uiManager->currentPanel.panel));
+      engine::Log::Info(std::string("Flow : Back Key : Close ") +
+                        PanelName(game->uiManager->currentPanel.panel));
       game->BackToMainMenu();
       break;
     case Panel::MainMenu:

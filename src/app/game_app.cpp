@@ -10,8 +10,8 @@
 
 #include "app/ad_overlay_view.h"
 #include "app/app_lifecycle.h"
-#include "app/back_key.h"
 #include "app/autoplay.h"
+#include "app/back_key.h"
 #include "app/scenes.h"
 #include "app/services_host.h"
 #include "platform/engine/anim/animation_system.h"
@@ -86,7 +86,8 @@ class InterfaceToRenderer final : public engine::System {
 // Where the window's mouse and finger coordinates land on the screen: the part of the window that
 // shows the game, mapped onto the screen's drawing resolution.
 engine::SdlWindowSize InputArea(const engine::Window& window) {
-  engine::SdlWindowSize size{window.width(), window.height(), engine::Screen::width(), engine::Screen::height()};
+  engine::SdlWindowSize size{window.width(), window.height(), engine::Screen::width(),
+                             engine::Screen::height()};
   const int dw = window.drawableWidth(), dh = window.drawableHeight();
   if (dw <= 0 || dh <= 0 || size.width <= 0 || size.height <= 0) return size;
   const engine::ScreenArea area = engine::Screen::Fit(dw, dh);

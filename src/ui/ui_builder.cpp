@@ -625,8 +625,8 @@ void BuildQuitQuestion(Builder& b, GameObject& root, GameUi& ui) {
   GameObject& card = b.Node(p, "Card", At({0.5f, 0.5f}, {0, 0}, {860, 520}));
   b.Img(card, ui_art::RoundedRect(860, 520, c.cornerRadius), c.card, true);
   Transform* ct = &card.transform();
-  b.Label(ct, "Question", "Quit the game?", c.titleFontSize * 0.6f, c.darkText, At({0.5f, 1}, {0, -150}, {800, 160}),
-          true);
+  b.Label(ct, "Question", "Quit the game?", c.titleFontSize * 0.6f, c.darkText,
+          At({0.5f, 1}, {0, -150}, {800, 160}), true);
   engine::Button& quit = b.Btn(ct, "QuitButton", At({0.5f, 0}, {-200, 130}, {340, 150}), c.muted, "QUIT");
   b.OnClick(quit, [q = engine::Ref<QuitQuestion>(&question)] {
     if (q) q->Quit();

@@ -3,6 +3,7 @@
 // player is away, the app-open ad on return, a landscape window, and a first-person view that starts
 // where the scene puts it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/engine/render/image.h"
 #include "platform/engine/store/settings_store.h"
@@ -58,7 +57,8 @@ std::string WriteRecording(const std::filesystem::path& dir, const std::string& 
 }
 
 std::string Tap(float x, float y, bool down) {
-  return std::string("[\"") + (down ? "pd" : "pu") + "\",0," + std::to_string(x) + "," + std::to_string(y) + "]";
+  return std::string("[\"") + (down ? "pd" : "pu") + "\",0," + std::to_string(x) + "," + std::to_string(y) +
+         "]";
 }
 
 // A tap: down on `frame`, up two frames later.
@@ -122,16 +122,18 @@ TEST(Conventions, BackKeyClosesTheShopAndTheSettingsAndAsksBeforeQuittingFromThe
   AddTap(frames, 270, kQuitX, kQuitY);
   AddTap(frames, 600, kPlayX, kPlayY);  // had the game gone on, the hero would set off
   const std::string rec = WriteRecording(dir, "input.rec", frames, 1200);
-  const RunResult r = Exec("--headless --scene game --replay '" + rec + "' --data-dir '" + dir.string() + "'");
+  const RunResult r =
+      Exec("--headless --scene game --replay '" + rec + "' --data-dir '" + dir.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
 
   std::vector<std::string> flow;
   for (const std::string& line : Lines(dir / "webfling.log", "Flow : "))
     if (line.find("Back Key") != std::string::npos || line.find("Quit Question") != std::string::npos)
       flow.push_back(line.substr(line.find("Flow : ")));
-  EXPECT_EQ(flow, (std::vector<std::string>{"Flow : Back Key : Close Shop", "Flow : Back Key : Close Settings",
-                                            "Flow : Quit Question : Ask", "Flow : Back Key : Stay",
-                                            "Flow : Quit Question : Ask", "Flow : Quit Question : Quit"}))
+  EXPECT_EQ(flow,
+            (std::vector<std::string>{"Flow : Back Key : Close Shop", "Flow : Back Key : Close Settings",
+                                      "Flow : Quit Question : Ask", "Flow : Back Key : Stay",
+                                      "Flow : Quit Question : Ask", "Flow : Quit Question : Quit"}))
       << r.output;
   // The quit ended the run long before its recording: the later tap on PLAY was never played.
   EXPECT_TRUE(Lines(dir / "webfling.log", "Flow : Player Controller").empty());
@@ -147,8 +149,8 @@ TEST(Conventions, BackKeyOnTheNoInternetPanelTriesAgain) {
   AddBackKey(frames, 1500);      // 25 s: offline
   AddBackKey(frames, 2010);      // 33.5 s: online again, before the panel's own look at 34 s
   const std::string rec = WriteRecording(dir, "input.rec", frames, 2100);
-  const RunResult r = Exec("--headless --sim device.memoryMb=8192 --sim network.offline=20-33 --replay '" + rec +
-                           "' --data-dir '" + dir.string() + "'");
+  const RunResult r = Exec("--headless --sim device.memoryMb=8192 --sim network.offline=20-33 --replay '" +
+                           rec + "' --data-dir '" + dir.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Lines(dir / "webfling.log", "Flow : Back Key : Retry Connection").size(), 2u);
   EXPECT_EQ(Lines(dir / "webfling.log", "Toast: No Internet Connection!").size(), 1u);
@@ -281,7 +283,8 @@ TEST(Conventions, ThePrototypesFirstFramesAndAFocusReturnHaveNoViewJump) {
 // or differ in size.
 double MeanDifference(const std::string& a, const std::string& b) {
   engine::Rgba8Image x, y;
-  if (!engine::LoadPng(a, x) || !engine::LoadPng(b, y) || x.width != y.width || x.height != y.height) return 255;
+  if (!engine::LoadPng(a, x) || !engine::LoadPng(b, y) || x.width != y.width || x.height != y.height)
+    return 255;
   double sum = 0;
   std::size_t n = 0;
   for (std::size_t i = 0; i + 3 < x.pixels.size(); i += 4 * 5)
@@ -321,8 +324,8 @@ TEST(Conventions, AResizeKeepsTheAgeGatesConfirmWhereATapLandsOnIt) {
     std::sort(frames.begin(), frames.end());
     const std::string rec = WriteRecording(dir, "input.rec", frames, 120);
     const std::string png = (dir / "gate.png").string();
-    const RunResult r = Exec("--headless --sim device.memoryMb=8192 --replay '" + rec + "' --screenshot '" + png +
-                             "' --at 1.9 --data-dir '" + dir.string() + "'");
+    const RunResult r = Exec("--headless --sim device.memoryMb=8192 --replay '" + rec + "' --screenshot '" +
+                             png + "' --at 1.9 --data-dir '" + dir.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     engine::SettingsStore store;
     ASSERT_TRUE(store.Open((dir / "settings.db").string()));

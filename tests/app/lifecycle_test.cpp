@@ -80,7 +80,8 @@ TEST_F(LifecycleTest, TheLowMemoryWarningReachesThePerformanceTuning) {
 TEST_F(LifecycleTest, TheNetworkHearsOfLeavingAndReturningButNotUnderAFullScreenAd) {
   std::vector<bool> told;
   bool adUp = false;
-  AppLifecycle lifecycle(world, [&](bool away) { told.push_back(away); }, [&] { return adUp; });
+  AppLifecycle lifecycle(
+      world, [&](bool away) { told.push_back(away); }, [&] { return adUp; });
   auto leaveAndReturn = [&] {
     input.InjectFocus(false);
     input.InjectBackground(true);

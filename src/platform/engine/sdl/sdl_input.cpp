@@ -64,7 +64,8 @@ bool SdlInput::Handle(const SDL_Event& event, const SdlWindowSize& window) {
       if (event.button.which == SDL_TOUCH_MOUSEID) return true;
       const int button = ButtonOf(event.button.button);
       if (button < 0) return true;
-      const Vec2 at = MousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y), scale);
+      const Vec2 at =
+          MousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y), scale);
       if (event.type == SDL_MOUSEBUTTONDOWN)
         input_.InjectPointerDown(at, button);
       else
@@ -81,7 +82,8 @@ bool SdlInput::Handle(const SDL_Event& event, const SdlWindowSize& window) {
         input_.InjectMouseDelta({static_cast<float>(event.motion.xrel) * scale.x,
                                  -static_cast<float>(event.motion.yrel) * scale.y});
       } else {
-        input_.InjectPointerMove(MousePoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), scale));
+        input_.InjectPointerMove(
+            MousePoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), scale));
       }
       return true;
     case SDL_MOUSEWHEEL: {

@@ -144,8 +144,16 @@ void Window::SetDrawableSize(int w, int h) {
 
 Vec2 Window::WindowToScreenPoint(float x, float y) const {
   const float w = static_cast<float>(std::max(width(), 1)), h = static_cast<float>(std::max(height(), 1));
-  const float sx = static_cast<float>(Screen::width()) / w, sy = static_cast<float>(Screen::height()) / h;
-  return {x * sx, (h - y) * sy};
+  const int dw = drawableWidth() > 0 ? drawableWidth() : static_cast<int>(w);
+  const int dh = drawableHeight() > 0 ? drawableHeight() : static_cast<int>(h);
+  // The part of the window that shows the game, in window points.
+  const ScreenArea a = Screen::Fit(dw, dh);
+  const float px = w / static_cast<float>(dw), py = h / static_cast<float>(dh);
+  const float left = static_cast<float>(a.x) * px, width = static_cast<float>(a.width) * px;
+  const float bottom = static_cast<float>(dh - a.y) * py, height = static_cast<float>(a.height) * py;
+  const float sx = static_cast<float>(Screen::width()) / width,
+              sy = static_cast<float>(Screen::height()) / height;
+  return {(x - left) * sx, (bottom - y) * sy};
 }
 
 void Window::Present() {

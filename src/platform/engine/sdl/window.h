@@ -65,7 +65,8 @@ class Window final : public RenderSurface {
   // Resizes the window so that its drawable is about `width` x `height` pixels.
   void SetDrawableSize(int width, int height);
   // A mouse or touch position in window points (origin top-left, y down) as a screen point: pixels of
-  // Screen::width() x height(), origin bottom-left, y up.
+  // Screen::width() x height(), origin bottom-left, y up, counted from the part of the window that
+  // shows the game (points on a pillar-box bar land off the screen).
   Vec2 WindowToScreenPoint(float x, float y) const;
 
   // Hands every pending SDL event to `onEvent` (which may be empty). Returns false once a quit was

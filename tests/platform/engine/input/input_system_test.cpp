@@ -236,7 +236,8 @@ TEST_F(InputSystemTest, ApplicationEventsReachTheApplicationInOrderAndAwayChange
   std::vector<std::string> seen;
   Application::awayChanged().Add([&](bool away) { seen.push_back(away ? "away" : "back"); });
   Application::lowMemory().Add([&] { seen.push_back("low memory"); });
-  Application::surfaceResized().Add([&](int w, int h) { seen.push_back(std::to_string(w) + "x" + std::to_string(h)); });
+  Application::surfaceResized().Add(
+      [&](int w, int h) { seen.push_back(std::to_string(w) + "x" + std::to_string(h)); });
   // A phone going to the background loses the focus too; only the first of the two counts.
   input.InjectFocus(false);
   input.InjectBackground(true);

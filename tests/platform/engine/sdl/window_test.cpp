@@ -107,6 +107,13 @@ TEST_F(WindowTest, ALandscapeWindowShowsAPortraitGameBetweenBars) {
   EXPECT_LT(GetPixel(frame, area.x / 2, dh / 2).b, 15) << "a bar";
   EXPECT_GT(GetPixel(frame, dw / 2, dh / 2).b, 240) << "the game";
   EXPECT_LT(GetPixel(frame, dw - area.x / 2, dh / 2).b, 15) << "the other bar";
+
+  // A point of the window lands where the strip shows it.
+  const float pointsPerPixel = static_cast<float>(window.width()) / static_cast<float>(dw);
+  const Vec2 stripLeftBottom = window.WindowToScreenPoint(area.x * pointsPerPixel, window.height());
+  EXPECT_NEAR(stripLeftBottom.x, 0, 0.01f);
+  EXPECT_NEAR(stripLeftBottom.y, 0, 0.01f);
+  EXPECT_LT(window.WindowToScreenPoint(1, 1).x, 0) << "a point on the left bar is off the screen";
 }
 
 TEST_F(WindowTest, MousePointsBecomeScreenPixelsFromTheBottomLeft) {
