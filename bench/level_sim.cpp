@@ -48,6 +48,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ads/ads_links.h"
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/game_scene.h"
@@ -854,7 +855,8 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
   InputSystem& input = *world.GetSystem<InputSystem>();
   PhysicsWorld& physics = *world.GetSystem<PhysicsWorld>();
   app::GameSession session(world, options);
-  world.RegisterScene("game", [&session](World& w) { app::BuildGameScene(w, session); });
+  // No ads layer in the bench: the scene gets the Null links.
+  world.RegisterScene("game", [&session](World& w) { app::BuildGameScene(w, session, AdsLinks{}); });
   world.LoadScene("game");
   world.Step(kFrame);
   const double firstFrameSeconds = Seconds(processStart, Clock::now());

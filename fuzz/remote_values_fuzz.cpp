@@ -89,7 +89,15 @@ class CheckingMetrica final : public sdk::AppMetrica {
   void ReportError(const std::string&, const std::string&, const std::string&) override {}
 };
 
+// Remote values from the services; no reports, no toasts.
+struct RemoteValues : NullAdsServicesLink {
+  std::string GetRemoteValueString(const std::string& key, const std::string& defaultValue) override {
+    return FirebaseManager::GetRemoteValueString(key, defaultValue);
+  }
+};
+
 struct Fixture {
+  RemoteValues remote;
   engine::World world;
   engine::Ref<RemoteInterstitialValue> timer;
 
@@ -101,10 +109,7 @@ struct Fixture {
     set.appMetrica = std::make_shared<CheckingMetrica>();
     sdk::Services::Install(set);
     ThreadDispatcher::Initialize();
-    AdsServicesLink::GetRemoteValueString = [](const std::string& key, const std::string& defaultValue) {
-      return FirebaseManager::GetRemoteValueString(key, defaultValue);
-    };
-    timer = &world.CreateObject("RemoteInterstitialValue").AddComponent<RemoteInterstitialValue>();
+    timer = &world.CreateObject("RemoteInterstitialValue").AddComponent<RemoteInterstitialValue>(remote);
     world.Step(1.0f / 60.0f);
   }
 };

@@ -1,6 +1,5 @@
 #include "ads/ad_constants.h"
 
-#include "ads/ads_links.h"
 #include "platform/android/android_bridge.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/store/prefs.h"
@@ -46,18 +45,18 @@ bool AdConstants::UseLogs() {
   return runningInEditor || engine::Prefs::GetInt(kUseLogs, 0) == 1;
 }
 
-void AdConstants::EnableLogs() {
-  if (AdsServicesLink::ShowToast) {
-    AdsServicesLink::ShowToast("Logs Enabled", false);
-  } else if (android::AndroidBridge* bridge = android::Bridge::Current()) {
-    if (auto result = bridge->ShowToast("Logs Enabled", false); !result)
-      engine::Log::Error("Toast failed: " + result.error);
+void AdConstants::EnableLogs(AdsServicesLink& services) {
+  // With no toast service connected the toast goes straight to the Android bridge.
+  if (!services.ShowToast("Logs Enabled", false)) {
+    if (android::AndroidBridge* bridge = android::Bridge::Current())
+      if (auto result = bridge->ShowToast("Logs Enabled", false); !result)
+        engine::Log::Error("Toast failed: " + result.error);
   }
   engine::Prefs::SetInt(kUseLogs, 1);
   engine::Prefs::Save();
 }
 
-std::optional<std::string> AdConstants::GetAdmobTestID(AdFormat format) {
+std::optional<std::string> AdConstants::GetAdmobTestID(AdFormat format, bool admobAppOpen) {
   const sdk::DirectTestUnits& u = TestUnits();
   switch (format) {
     case AdFormat::Banner:
@@ -68,7 +67,7 @@ std::optional<std::string> AdConstants::GetAdmobTestID(AdFormat format) {
     case AdFormat::Rewarded:
       return Unit(u.rewarded);
     case AdFormat::AppOpen:
-      if (AdsManagerLink::UseAdmobAppopen && AdsManagerLink::UseAdmobAppopen()) return Unit(u.appOpen);
+      if (admobAppOpen) return Unit(u.appOpen);
       return std::nullopt;
     case AdFormat::NativeAd:
       return Unit(u.nativeAd);

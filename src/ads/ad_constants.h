@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/ad_types.h"
+#include "ads/ads_links.h"
 #include "platform/sdk/service_settings.h"
 
 class AdConstants {
@@ -23,12 +24,13 @@ class AdConstants {
   static void AgeRatingDone();
   // Always true in a development-editor run; otherwise "UseLogs" equals 1.
   static bool UseLogs();
-  // Short toast "Logs Enabled", stores "UseLogs" = 1 and saves.
-  static void EnableLogs();
+  // Short toast "Logs Enabled" (through `services`, else the Android bridge), stores "UseLogs" = 1 and
+  // saves.
+  static void EnableLogs(AdsServicesLink& services);
 
   // The published test unit for a format; no value for formats without one, and for AppOpen unless
-  // app-open ads come from the direct network.
-  static std::optional<std::string> GetAdmobTestID(AdFormat format);
+  // app-open ads come from the direct network (the manager's UseAdmobAppopen).
+  static std::optional<std::string> GetAdmobTestID(AdFormat format, bool admobAppOpen);
   static void SetAdmobTestUnits(const sdk::DirectTestUnits& units);
 
   // The game runs inside the development editor (a development build's own switch).

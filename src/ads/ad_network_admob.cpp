@@ -47,7 +47,7 @@ std::string AdNetworkAdmob::ChooseUnit(AdFormat format) const {
   AdsManager* manager = AdsManager::Instance();
   if (!manager) return {};
   // Test mode uses the published test units, even for formats whose own unit was cleared at start-up.
-  if (manager->TestAds) return AdConstants::GetAdmobTestID(format).value_or("");
+  if (manager->TestAds) return AdConstants::GetAdmobTestID(format, manager->UseAdmobAppopen).value_or("");
   switch (format) {
     case AdFormat::Banner:
     case AdFormat::CollapsibleBanner:

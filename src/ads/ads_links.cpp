@@ -1,20 +1,11 @@
 #include "ads/ads_links.h"
 
-void AdsManagerLink::Clear() {
-  ShowRewarded = nullptr;
-  ShowInterstitial = nullptr;
-  ShowAppOpen = nullptr;
-  SetAppOpenAutoShow = nullptr;
-  ShowBanner = HideBanner = DestroyBanner = ShowMREC = nullptr;
-  HideMrec = DestroyMrec = nullptr;
-  VisitPrivacyPolicy = nullptr;
-  ShowFakeReviewPanel = nullptr;
-  UseAdmobAppopen = nullptr;
+AdsManagerLink& AdsManagerLink::None() {
+  static NullAdsManagerLink none;
+  return none;
 }
 
-void AdsServicesLink::Clear() {
-  GetRemoteValueString = nullptr;
-  ReportCustomEvent = nullptr;
-  ShowToast = nullptr;
-  TouchCount = nullptr;
+AdsServicesLink& AdsServicesLink::None() {
+  static NullAdsServicesLink none;
+  return none;
 }

@@ -1,11 +1,11 @@
 // The ads manager's lifetime: the one live instance that survives scene loads, what it sets up when it
 // is created and started, and what it leaves behind when destroyed. The manager's other jobs live in
-// ads_manager_<job>.cpp beside this file: startup, pacing, fullscreen, banners, consent, config.
+// ads_manager_<job>.cpp beside this file: startup, pacing, fullscreen, banners, consent, config. Also
+// the link through which the small ad utilities reach whichever manager is live.
 #include "ads/ads_manager.h"
 
 #include "ads/ad_constants.h"
 #include "ads/ad_network_applovin.h"
-#include "ads/ads_links.h"
 #include "ads/monetization_debugger.h"
 #include "ads/thread_dispatcher.h"
 #include "platform/engine/core/game_object.h"
@@ -42,7 +42,6 @@ void AdsManager::OnCreate() {
   engine::Log::SetEnabled(AdConstants::UseLogs());
   AdsRemoteSettings::SetDefaults(DefaultAdsSettings);
   PublishClock();
-  LinkSlots();
 }
 
 void AdsManager::OnStart() {
@@ -54,7 +53,7 @@ void AdsManager::OnStart() {
     world()
         .CreateObject(MonetizationDebugger::kObjectName)
         .AddComponent<MonetizationDebugger>(static_cast<float>(engine::Screen::width()),
-                                            static_cast<float>(engine::Screen::height()));
+                                            static_cast<float>(engine::Screen::height()), *servicesLink_);
   }
 }
 
@@ -69,50 +68,60 @@ void AdsManager::OnDestroy() {
   if (gInstance == this) gInstance = nullptr;
   // The next reader of the ad settings reloads them from the store.
   AdsRemoteSettings::DropCache();
-  AdsManagerLink::Clear();
 }
 
-void AdsManager::LinkSlots() {
-  // The small ad utilities reach the manager through these.
-  AdsManagerLink::ShowRewarded = [](std::function<void()> reward, const std::string& placement) {
-    AdsManager* m = Instance();
-    return m && m->ShowRewarded(std::move(reward), placement);
-  };
-  AdsManagerLink::ShowInterstitial = [](const std::string& placement, bool staticAd) {
-    if (AdsManager* m = Instance()) m->ShowInterstitial(placement, staticAd);
-  };
-  AdsManagerLink::ShowAppOpen = [] {
-    if (AdsManager* m = Instance()) m->ShowAppOpen();
-  };
-  AdsManagerLink::SetAppOpenAutoShow = [](bool value) {
-    if (AdsManager* m = Instance()) m->SetAppOpenAutoShow(value);
-  };
-  AdsManagerLink::ShowBanner = [] {
-    if (AdsManager* m = Instance()) m->ShowBanner();
-  };
-  AdsManagerLink::HideBanner = [] {
-    if (AdsManager* m = Instance()) m->HideBanner();
-  };
-  AdsManagerLink::DestroyBanner = [] {
-    if (AdsManager* m = Instance()) m->DestroyBanner();
-  };
-  AdsManagerLink::ShowMREC = [] {
-    if (AdsManager* m = Instance()) m->ShowMREC();
-  };
-  AdsManagerLink::HideMrec = [] {
-    if (AdsManager* m = Instance(); m && m->Applovin) m->Applovin->HideMrec();
-  };
-  AdsManagerLink::DestroyMrec = [] {
-    if (AdsManager* m = Instance(); m && m->Applovin) m->Applovin->DestroyMrec();
-  };
-  AdsManagerLink::VisitPrivacyPolicy = [] {
-    if (AdsManager* m = Instance()) m->VisitPrivacyPolicy();
-  };
-  AdsManagerLink::ShowFakeReviewPanel = [] {
-    if (AdsManager* m = Instance()) m->GetUserFeedback();
-  };
-  AdsManagerLink::UseAdmobAppopen = [] {
-    AdsManager* m = Instance();
-    return m && m->UseAdmobAppopen;
-  };
+// ---------------------------------------------------------------- the live manager's link
+
+bool LiveAdsManagerLink::ShowRewarded(std::function<void()> reward, const std::string& placement) {
+  AdsManager* m = AdsManager::Instance();
+  return m && m->ShowRewarded(std::move(reward), placement);
+}
+
+void LiveAdsManagerLink::ShowInterstitial(const std::string& placement, bool staticAd) {
+  if (AdsManager* m = AdsManager::Instance()) m->ShowInterstitial(placement, staticAd);
+}
+
+void LiveAdsManagerLink::ShowAppOpen() {
+  if (AdsManager* m = AdsManager::Instance()) m->ShowAppOpen();
+}
+
+void LiveAdsManagerLink::SetAppOpenAutoShow(bool value) {
+  if (AdsManager* m = AdsManager::Instance()) m->SetAppOpenAutoShow(value);
+}
+
+void LiveAdsManagerLink::ShowBanner() {
+  if (AdsManager* m = AdsManager::Instance()) m->ShowBanner();
+}
+
+void LiveAdsManagerLink::HideBanner() {
+  if (AdsManager* m = AdsManager::Instance()) m->HideBanner();
+}
+
+void LiveAdsManagerLink::DestroyBanner() {
+  if (AdsManager* m = AdsManager::Instance()) m->DestroyBanner();
+}
+
+void LiveAdsManagerLink::ShowMREC() {
+  if (AdsManager* m = AdsManager::Instance()) m->ShowMREC();
+}
+
+void LiveAdsManagerLink::HideMrec() {
+  if (AdsManager* m = AdsManager::Instance(); m && m->Applovin) m->Applovin->HideMrec();
+}
+
+void LiveAdsManagerLink::DestroyMrec() {
+  if (AdsManager* m = AdsManager::Instance(); m && m->Applovin) m->Applovin->DestroyMrec();
+}
+
+void LiveAdsManagerLink::VisitPrivacyPolicy() {
+  if (AdsManager* m = AdsManager::Instance()) m->VisitPrivacyPolicy();
+}
+
+void LiveAdsManagerLink::ShowFakeReviewPanel() {
+  if (AdsManager* m = AdsManager::Instance()) m->GetUserFeedback();
+}
+
+bool LiveAdsManagerLink::UseAdmobAppopen() {
+  AdsManager* m = AdsManager::Instance();
+  return m && m->UseAdmobAppopen;
 }

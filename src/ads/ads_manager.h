@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ads/ad_types.h"
+#include "ads/ads_links.h"
 #include "ads/ads_remote_settings.h"
 #include "ads/sdk_thread_guard.h"
 #include "platform/engine/core/component.h"
@@ -152,6 +153,10 @@ class AdsManager final : public engine::Component {
   // game clock read off the main thread is the one of the last frame.
   void ExtendAppOpenTimeAnyThread();
 
+  // The services the manager's own helpers reach (the first start's hidden log switch); set before the
+  // manager wakes. None by default.
+  void SetServicesLink(AdsServicesLink& services) { servicesLink_ = &services; }
+
   using SdkHandle = SdkThreadGuard<AdsManager>::Handle;
   SdkHandle sdkHandle() const { return guard_.handle(); }
 
@@ -174,12 +179,31 @@ class AdsManager final : public engine::Component {
   void MaxBannerFailed();
   void ShowToast(const std::string& message, bool isLong);
   void PublishClock();
-  void LinkSlots();
 
   bool bannerStatus_ = false;
   bool isInstance_ = false;
   std::function<void()> onMaxBannerLoaded_;
   std::function<void()> onMaxBannerFailed_;
   std::atomic<double> gameClock_{0};
+  AdsServicesLink* servicesLink_ = &AdsServicesLink::None();
   SdkThreadGuard<AdsManager> guard_{this};
+};
+
+// The link to whichever ads manager is live at the time of a call (AdsManager::Instance()); while none
+// is, it acts as the Null link.
+class LiveAdsManagerLink final : public AdsManagerLink {
+ public:
+  bool ShowRewarded(std::function<void()> reward, const std::string& placement) override;
+  void ShowInterstitial(const std::string& placement, bool staticAd) override;
+  void ShowAppOpen() override;
+  void SetAppOpenAutoShow(bool value) override;
+  void ShowBanner() override;
+  void HideBanner() override;
+  void DestroyBanner() override;
+  void ShowMREC() override;
+  void HideMrec() override;
+  void DestroyMrec() override;
+  void VisitPrivacyPolicy() override;
+  void ShowFakeReviewPanel() override;
+  bool UseAdmobAppopen() override;
 };

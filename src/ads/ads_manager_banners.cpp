@@ -1,10 +1,9 @@
 // The ads manager's banner and MREC: one banner on screen from either network (the mediation one
 // preferred, the direct one standing in, or the direct collapsible one alone), the mediation MREC, and
 // hiding and resuming both around full-screen moments.
-#include "ads/ads_manager.h"
-
 #include "ads/ad_network_admob.h"
 #include "ads/ad_network_applovin.h"
+#include "ads/ads_manager.h"
 #include "platform/engine/log/log.h"
 
 AdmobAdPosition AdsManager::ToAdmobPosition(MaxAdPosition pos) {

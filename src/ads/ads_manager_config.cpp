@@ -1,10 +1,9 @@
 // The ads manager's configuration: the ad-unit identifiers and keys of the build, and the designer-set
 // flags, positions and default ad settings read from assets/config/ads.json.
-#include "ads/ads_manager.h"
-
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_constants.h"
+#include "ads/ads_manager.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/sdk/service_settings.h"
 #include "platform/sdk/services.h"

@@ -2,7 +2,6 @@
 // ad and analytics services, and the small user-facing calls (privacy policy, feedback, internet panel,
 // toasts) the game makes through the manager.
 #include "ads/ads_manager.h"
-
 #include "ads/ads_services.h"
 #include "ads/monetization_logger.h"
 #include "platform/android/android_bridge.h"

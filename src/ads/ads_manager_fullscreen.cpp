@@ -1,10 +1,9 @@
 // The ads manager's full-screen ads: interstitial, rewarded and app-open requests, each passed through
 // its pacing gate and then routed to the mediation network first and the direct network second.
-#include "ads/ads_manager.h"
-
 #include "ads/ad_constants.h"
 #include "ads/ad_network_admob.h"
 #include "ads/ad_network_applovin.h"
+#include "ads/ads_manager.h"
 #include "ads/ads_services.h"
 #include "ads/thread_dispatcher.h"
 

@@ -2,7 +2,6 @@
 // interstitial and app-open ones on the game clock, the rewarded one on the real clock), and the game
 // clock published for the networks' threads.
 #include "ads/ads_manager.h"
-
 #include "platform/engine/core/world.h"
 
 namespace {

@@ -1,11 +1,10 @@
 // The ads manager's start-up: the one-time initialisation of the services layer (analytics, the two ad
 // networks, the review prompt), a step apart and only once the device is online, and the first-launch
 // and version bookkeeping that goes with it.
-#include "ads/ads_manager.h"
-
 #include "ads/ad_constants.h"
 #include "ads/ad_network_admob.h"
 #include "ads/ad_network_applovin.h"
+#include "ads/ads_manager.h"
 #include "ads/ads_services.h"
 #include "ads/monetization_logger.h"
 #include "platform/engine/core/world.h"

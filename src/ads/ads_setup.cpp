@@ -18,6 +18,7 @@ AdsManager& AdsSetup::Build(engine::World& world, const Options& options, std::v
   AdsManager& manager = object.AddComponent<AdsManager>();
   manager.Admob = &object.AddComponent<AdNetworkAdmob>();
   manager.Applovin = &object.AddComponent<AdNetworkAppLovin>();
+  if (options.services) manager.SetServicesLink(*options.services);
   if (options.settings) manager.ApplyServiceSettings(*options.settings);
   if (!options.configJson.empty()) {
     std::vector<std::string> problems = manager.ApplyConfigJson(options.configJson, options.configOrigin);

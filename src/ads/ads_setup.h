@@ -15,6 +15,7 @@ namespace sdk {
 struct ServiceSettings;
 }
 class AdsManager;
+class AdsServicesLink;
 
 class AdsSetup {
  public:
@@ -31,6 +32,9 @@ class AdsSetup {
     // Adds further components to the object before it wakes up (the connectivity watch, the review
     // prompt); the manager's references to them are set by the caller through the manager it gets.
     std::function<void(engine::GameObject& object, AdsManager& manager)> attach;
+    // What the manager's helpers reach of the services (toasts); none leaves the Null link. It must
+    // outlive the manager.
+    AdsServicesLink* services = nullptr;
   };
 
   // Builds the object inactive, fills it, then activates it, so the manager sees its designer-set values

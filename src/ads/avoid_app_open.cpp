@@ -1,6 +1,5 @@
 #include "ads/avoid_app_open.h"
 
-#include "ads/ads_links.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 
@@ -11,9 +10,9 @@ void AvoidAppOpen::OnStart() {
 void AvoidAppOpen::OnUpdate() {
   timer += world().time().unscaledDeltaTime();
   if (timer <= kGraceSeconds || !flag) return;
-  const int touches = AdsServicesLink::TouchCount ? AdsServicesLink::TouchCount() : 0;
+  const int touches = links_.services->TouchCount();
   if (touches < 1) return;
   flag = false;
   gameObject().SetActive(false);
-  if (AdsManagerLink::SetAppOpenAutoShow) AdsManagerLink::SetAppOpenAutoShow(false);
+  links_.manager->SetAppOpenAutoShow(false);
 }

@@ -2,10 +2,14 @@
 // after the first second of its object's life, once per process.
 #pragma once
 
+#include "ads/ads_links.h"
 #include "platform/engine/core/component.h"
 
 class AvoidAppOpen final : public engine::Component {
  public:
+  // The touches come from the services link; the cancel goes to the manager link.
+  explicit AvoidAppOpen(const AdsLinks& links) : links_(links) {}
+
   static constexpr float kGraceSeconds = 1;
 
   static inline bool flag = true;
@@ -14,4 +18,7 @@ class AvoidAppOpen final : public engine::Component {
  protected:
   void OnStart() override;
   void OnUpdate() override;
+
+ private:
+  AdsLinks links_;
 };

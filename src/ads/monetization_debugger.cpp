@@ -5,7 +5,8 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 
-MonetizationDebugger::MonetizationDebugger(float screenWidth, float screenHeight) {
+MonetizationDebugger::MonetizationDebugger(float screenWidth, float screenHeight, AdsServicesLink& services)
+    : services_(services) {
   bottomRight = Rect{(1 - width) * screenWidth, (1 - height) * screenHeight, width * screenWidth,
                      height * screenHeight};
 }
@@ -21,6 +22,6 @@ void MonetizationDebugger::OnImmediateGui() {
 void MonetizationDebugger::Press() {
   ++logsCount;
   if (logsCount != kUnlockCount) return;
-  AdConstants::EnableLogs();
+  AdConstants::EnableLogs(services_);
   engine::Log::SetEnabled(true);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "ads/ads_links.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
 
@@ -20,7 +21,8 @@ class MonetizationDebugger final : public engine::Component {
     float x = 0, y = 0, width = 0, height = 0;
   };
 
-  MonetizationDebugger(float screenWidth, float screenHeight);
+  // `services` shows the "Logs Enabled" toast.
+  MonetizationDebugger(float screenWidth, float screenHeight, AdsServicesLink& services);
 
   int logsCount = 0;
   float width = 0.2f;
@@ -39,4 +41,7 @@ class MonetizationDebugger final : public engine::Component {
 
  protected:
   void OnStart() override;
+
+ private:
+  AdsServicesLink& services_;
 };

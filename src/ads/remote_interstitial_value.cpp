@@ -3,7 +3,6 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "ads/ads_links.h"
 #include "ads/ads_remote_settings.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
@@ -91,7 +90,7 @@ void RemoteInterstitialValue::OnDestroy() {
 
 void RemoteInterstitialValue::UpdateRemoteInterstitialValue() {
   json = _AdTimerValue.ToJson();
-  DownloadedJson = AdsServicesLink::GetRemoteValueString ? AdsServicesLink::GetRemoteValueString(key, json) : json;
+  DownloadedJson = services_.GetRemoteValueString(key, json);
 
   // An empty text is a key missing remotely; it and an unreadable one keep the current table.
   if (!DownloadedJson.empty()) {
@@ -110,8 +109,7 @@ void RemoteInterstitialValue::UpdateRemoteInterstitialValue() {
   }
 
   if (onetime) {
-    if (AdsServicesLink::ReportCustomEvent)
-      AdsServicesLink::ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", _AdTimerValue.set});
+    services_.ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", _AdTimerValue.set});
     onetime = false;
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/ads_links.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/object.h"
 
@@ -30,6 +31,8 @@ struct AdTimerValue {
 
 class RemoteInterstitialValue final : public engine::Component {
  public:
+  explicit RemoteInterstitialValue(AdsServicesLink& services) : services_(services) {}
+
   static constexpr const char* kLevelKey = "CurrentLevelIndex";
 
   // The first RemoteInterstitialValue created (cleared when it is destroyed).
@@ -50,4 +53,7 @@ class RemoteInterstitialValue final : public engine::Component {
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+
+ private:
+  AdsServicesLink& services_;
 };

@@ -4,13 +4,19 @@
 
 #include <string>
 
+#include "ads/ads_links.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/event.h"
 
 class RewardedAdAdapter final : public engine::Component {
  public:
+  explicit RewardedAdAdapter(AdsManagerLink& ads) : ads_(ads) {}
+
   std::string PlacementName;
   engine::Event<> OnRewardComplete;
 
   void CallRewardedAd();
+
+ private:
+  AdsManagerLink& ads_;
 };

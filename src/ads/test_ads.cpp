@@ -1,26 +1,15 @@
 #include "ads/test_ads.h"
 
-#include "ads/ads_links.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/world.h"
 
-namespace {
-
-template <class F, class... Args>
-void Call(const F& slot, Args&&... args) {
-  if (slot) slot(std::forward<Args>(args)...);
-}
-
-}  // namespace
-
 void TestAds::ShowInterstitial() {
-  Call(AdsManagerLink::ShowInterstitial, std::string("test_ads"), false);
+  ads_.ShowInterstitial("test_ads", false);
 }
 
 void TestAds::ShowRewarded() {
-  if (!AdsManagerLink::ShowRewarded) return;
   engine::Ref<TestAds> self(this);
-  AdsManagerLink::ShowRewarded(
+  ads_.ShowRewarded(
       [self] {
         TestAds* screen = self.get();
         if (!screen) return;
@@ -32,32 +21,32 @@ void TestAds::ShowRewarded() {
 }
 
 void TestAds::ShowAppOpen() {
-  Call(AdsManagerLink::ShowAppOpen);
+  ads_.ShowAppOpen();
 }
 void TestAds::BannerShow() {
-  Call(AdsManagerLink::ShowBanner);
+  ads_.ShowBanner();
 }
 void TestAds::BannerHide() {
-  Call(AdsManagerLink::HideBanner);
+  ads_.HideBanner();
 }
 void TestAds::BannerDestroy() {
-  Call(AdsManagerLink::DestroyBanner);
+  ads_.DestroyBanner();
 }
 void TestAds::MrecShow() {
-  Call(AdsManagerLink::ShowMREC);
+  ads_.ShowMREC();
 }
 void TestAds::MrecHide() {
-  Call(AdsManagerLink::HideMrec);
+  ads_.HideMrec();
 }
 void TestAds::MrecDestroy() {
-  Call(AdsManagerLink::DestroyMrec);
+  ads_.DestroyMrec();
 }
 void TestAds::ShowPrivacyPolicy() {
-  Call(AdsManagerLink::VisitPrivacyPolicy);
+  ads_.VisitPrivacyPolicy();
 }
 void TestAds::ReloadScene() {
   world().LoadScene(world().activeScene().buildIndex);
 }
 void TestAds::ShowReviewPanel() {
-  Call(AdsManagerLink::ShowFakeReviewPanel);
+  ads_.ShowFakeReviewPanel();
 }

@@ -4,10 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "ads/ads_links.h"
 #include "platform/engine/core/component.h"
 
 class TestAds final : public engine::Component {
  public:
+  explicit TestAds(AdsManagerLink& ads) : ads_(ads) {}
+
   // The text of the reward counter label; `onRewardCounterChanged` lets the label follow it.
   std::string RewardCounter;
   std::function<void(const std::string&)> onRewardCounterChanged;
@@ -25,4 +28,7 @@ class TestAds final : public engine::Component {
   void ShowPrivacyPolicy();
   void ReloadScene();
   void ShowReviewPanel();
+
+ private:
+  AdsManagerLink& ads_;
 };

@@ -166,7 +166,7 @@ void RegisterGameLayers() {
   Layers::SetName(kPropsLayer, "Props");
 }
 
-void BuildGameScene(World& world, GameSession& session) {
+void BuildGameScene(World& world, GameSession& session, const AdsLinks& ads) {
   const Options& options = session.options();
   const bool annoying = options.variant == "annoying";
   RegisterGameLayers();
@@ -267,7 +267,7 @@ void BuildGameScene(World& world, GameSession& session) {
   // Interface and sound.
   GameUi ui = BuildGameUi(world, uiConfig);
   Ref<SFXController> sound = BuildSoundController(world, uiConfig, &ui);
-  AddGameSceneServices(world, ui);
+  AddGameSceneServices(world, ui, ads);
 
   // The level managers and the game manager last, so everything they reach exists when they wake.
   GameObject& levelObject = world.CreateObject("LevelManager");

@@ -3,6 +3,8 @@
 // assets/config/*.json.
 #pragma once
 
+struct AdsLinks;
+
 namespace engine {
 class World;
 }
@@ -11,7 +13,8 @@ namespace app {
 
 class GameSession;
 
-void BuildGameScene(engine::World& world, GameSession& session);
+// `ads` reaches the ads manager and the services; the Null links leave the scene without them.
+void BuildGameScene(engine::World& world, GameSession& session, const AdsLinks& ads);
 
 // Named layers the game's physics relies on (ground, enemies, props); safe to call more than once.
 void RegisterGameLayers();

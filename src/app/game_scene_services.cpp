@@ -12,15 +12,15 @@
 
 namespace app {
 
-void AddGameSceneServices(engine::World& world, const GameUi& ui) {
+void AddGameSceneServices(engine::World& world, const GameUi& ui, const AdsLinks& ads) {
   // Before the game manager wakes: its first level preparation already applies the remote delays.
-  world.CreateObject("RemoteInterstitialValue").AddComponent<RemoteInterstitialValue>();
+  world.CreateObject("RemoteInterstitialValue").AddComponent<RemoteInterstitialValue>(*ads.services);
 
-  world.CreateObject("AvoidAppOpen").AddComponent<AvoidAppOpen>();
+  world.CreateObject("AvoidAppOpen").AddComponent<AvoidAppOpen>(ads);
 
   // Developers' aids, reached once logs are switched on (the first start's hidden switch): the ad test
   // screen, and the older star pop-up it can open. The scene's pop-up replaces the one carried over.
-  services_panels::BuildAdTestScreen(world.CreateObject("AdTestScreen"));
+  services_panels::BuildAdTestScreen(world.CreateObject("AdTestScreen"), *ads.manager);
   services_panels::BuildFakeRatingPopup(world.CreateObject("FakeRating"));
 
   if (ui.settingsPanel) {

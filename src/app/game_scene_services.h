@@ -3,6 +3,7 @@
 // app-open ad once the player touches the screen.
 #pragma once
 
+struct AdsLinks;
 struct GameUi;
 
 namespace engine {
@@ -11,6 +12,7 @@ class World;
 
 namespace app {
 
-void AddGameSceneServices(engine::World& world, const GameUi& ui);
+// `ads` reaches the ads manager and the services (remote values, touches) for these pieces.
+void AddGameSceneServices(engine::World& world, const GameUi& ui, const AdsLinks& ads);
 
 }  // namespace app

@@ -2,8 +2,8 @@
 
 #include "app/game_scene.h"
 #include "app/prototype_scene.h"
+#include "app/services_host.h"
 #include "app/splash_scene.h"
-
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 
@@ -40,7 +40,8 @@ void RegisterScenes(engine::World& world, GameSession& session, ServicesHost& se
     engine::Log::Info("Scene loaded: " + next.name);
   });
   world.RegisterScene("splash", [&session, &services](engine::World& w) { BuildSplashScene(w, session, services); });
-  world.RegisterScene("game", [&session](engine::World& w) { BuildGameScene(w, session); });
+  world.RegisterScene(
+      "game", [&session, &services](engine::World& w) { BuildGameScene(w, session, services.adsLinks()); });
   world.RegisterScene("prototype", [](engine::World& w) { BuildPrototypeScene(w); });
 }
 

@@ -63,6 +63,10 @@ std::vector<std::string> CheckServiceOptions(const Options& options) {
   return errors;
 }
 
+int HostAdsServicesLink::TouchCount() {
+  return engine::Input::touchCount() + (engine::Input::GetMouseButton(0) ? 1 : 0);
+}
+
 std::unique_ptr<ServicesHost> StartServices(engine::World& world, const Options& options,
                                             const std::filesystem::path& dataDir) {
   auto host = std::make_unique<ServicesHost>();
@@ -82,9 +86,6 @@ std::unique_ptr<ServicesHost> StartServices(engine::World& world, const Options&
   android::Bridge::Install(host->bridge);
   // The game flow's and the ads layer's seams to each other and to the services.
   WireServicesLink(host->settings.packageId);
-  AdsServicesLink::TouchCount = [] {
-    return engine::Input::touchCount() + (engine::Input::GetMouseButton(0) ? 1 : 0);
-  };
   AdsManager::ApplicationVersion = WEBFLING_VERSION;
   // The first start's hidden log switch draws through the interface's immediate-mode pass.
   MonetizationDebugger::drawButton = [](const MonetizationDebugger::Rect& area, std::string_view label,

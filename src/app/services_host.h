@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_links.h"
+#include "ads/ads_manager.h"
 #include "app/command_line.h"
 #include "platform/sdk/service_settings.h"
 #include "platform/sdk/sim/simulated_services.h"
+#include "services/services_setup.h"
 
 namespace android {
 class DesktopBridge;
@@ -21,10 +24,21 @@ class World;
 
 namespace app {
 
+// The services' side of the advertising layer's link, with the touches of the engine's input.
+class HostAdsServicesLink final : public ServicesAdsLink {
+ public:
+  int TouchCount() override;
+};
+
 struct ServicesHost {
   sdk::SimulatedServices sims;
   std::shared_ptr<android::DesktopBridge> bridge;
   sdk::ServiceSettings settings;
+  // What the scenes hand the ads layer's small utilities; they live as long as the run.
+  LiveAdsManagerLink adsManager;
+  HostAdsServicesLink adsServices;
+
+  AdsLinks adsLinks() { return {&adsManager, &adsServices}; }
 
   ~ServicesHost();
 };

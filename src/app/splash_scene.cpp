@@ -20,7 +20,6 @@ void BuildSplashScene(engine::World& world, GameSession& session, ServicesHost& 
   for (const std::string& e : flow.errors) engine::Log::Error(e);
   ServicesSetup::SetConfig(flow.config);
   ServicesSetup::Apply(services.settings);
-  ServicesSetup::LinkSlots();
 
   ServicesSetup::RegisterTemplates(flow.config);
 
@@ -32,6 +31,7 @@ void BuildSplashScene(engine::World& world, GameSession& session, ServicesHost& 
 
   AdsSetup::Options ads;
   ads.settings = &services.settings;
+  ads.services = &services.adsServices;
   std::vector<std::string> errors;
   ads.configJson = AdsSetup::ReadConfigFile(AdsSetup::kConfigPath, &errors);
   const ServicesFlowConfig flowConfig = flow.config;
@@ -42,7 +42,7 @@ void BuildSplashScene(engine::World& world, GameSession& session, ServicesHost& 
   for (const std::string& e : errors) engine::Log::Error(e);
 
   world.CreateObject("PerformanceHandler").AddComponent<PerformanceHandler>();
-  ServicesSetup::BuildFirstScene(world, flowConfig);
+  ServicesSetup::BuildFirstScene(world, flowConfig, services.adsLinks());
   // This first scene has the age gate's loading bar rather than the logo splash; the first-launch
   // defaults are written here all the same.
   SplashScreen::WriteFirstLaunchDefaults();

@@ -384,10 +384,10 @@ ConsentSettings& BuildPrivacySettingsButton(Transform& parent, const ServicesFlo
   return settings;
 }
 
-TestAds& BuildAdTestScreen(GameObject& root) {
+TestAds& BuildAdTestScreen(GameObject& root, AdsManagerLink& ads) {
   Builder b(root.world());
   b.Canvas(root, kTestScreenSortOrder);
-  TestAds& test = root.AddComponent<TestAds>();
+  TestAds& test = root.AddComponent<TestAds>(ads);
   Transform& r = root.transform();
 
   // The corner button first, so that the open panel covers it.
@@ -431,7 +431,7 @@ TestAds& BuildAdTestScreen(GameObject& root) {
 
   // A rewarded ad wired the way designers put one behind any button.
   engine::Button& adapterButton = b.Btn(c, "RewardedAdapter", slot(i++), kGo, "Adapter Reward");
-  RewardedAdAdapter& adapter = adapterButton.gameObject().AddComponent<RewardedAdAdapter>();
+  RewardedAdAdapter& adapter = adapterButton.gameObject().AddComponent<RewardedAdAdapter>(ads);
   adapter.PlacementName = "TestAds_Adapter";
   auto rewards = std::make_shared<int>(0);
   engine::Ref<Text> adapterRef(&adapterCounter);

@@ -13,6 +13,7 @@ class SplashPopup;
 class AgeRatingPopup;
 class ConsentSettings;
 class TestAds;
+class AdsManagerLink;
 class FakeRating;
 
 namespace services_panels {
@@ -35,8 +36,9 @@ ConsentSettings& BuildPrivacySettingsButton(engine::Transform& parent, const Ser
 
 // The developers' ad test screen on its own canvas under `root`: an "ADS" corner button that opens a
 // panel of buttons, one per TestAds operation, plus a rewarded ad through a RewardedAdAdapter and the
-// older star pop-up. `root` gets the TestAds. The corner button shows only while logs are switched on.
-TestAds& BuildAdTestScreen(engine::GameObject& root);
+// older star pop-up, all reaching the manager through `ads`. `root` gets the TestAds. The corner button
+// shows only while logs are switched on.
+TestAds& BuildAdTestScreen(engine::GameObject& root, AdsManagerLink& ads);
 // The older star pop-up (FakeRating) on its own canvas under `root`, hidden until asked for.
 FakeRating& BuildFakeRatingPopup(engine::GameObject& root);
 

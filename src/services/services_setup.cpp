@@ -1,6 +1,5 @@
 #include "services/services_setup.h"
 
-#include "ads/ads_links.h"
 #include "ads/ads_manager.h"
 #include "ads/avoid_app_open.h"
 #include "ads/monetization_logger.h"
@@ -36,7 +35,6 @@ Build& State() {
 
 void ServicesSetup::Install(const sdk::ServiceSettings& settings, const ServicesFlowConfig& config) {
   Apply(settings);
-  LinkSlots();
   RegisterTemplates(config);
 }
 
@@ -68,16 +66,17 @@ void ServicesSetup::OpenStorePage() {
     MonetizationLogger::LogError("Store page not opened: " + result.error);
 }
 
-void ServicesSetup::LinkSlots() {
-  AdsServicesLink::GetRemoteValueString = [](const std::string& key, const std::string& defaultValue) {
-    return FirebaseManager::GetRemoteValueString(key, defaultValue);
-  };
-  AdsServicesLink::ReportCustomEvent = [](AnalyticsType type, const std::vector<std::string>& data) {
-    AnalyticsManager::ReportCustomEvent(type, data);
-  };
-  AdsServicesLink::ShowToast = [](const std::string& message, bool isLong) {
-    MobileToast::Show(message, isLong);
-  };
+std::string ServicesAdsLink::GetRemoteValueString(const std::string& key, const std::string& defaultValue) {
+  return FirebaseManager::GetRemoteValueString(key, defaultValue);
+}
+
+void ServicesAdsLink::ReportCustomEvent(AnalyticsType type, const std::vector<std::string>& data) {
+  AnalyticsManager::ReportCustomEvent(type, data);
+}
+
+bool ServicesAdsLink::ShowToast(const std::string& message, bool isLong) {
+  MobileToast::Show(message, isLong);
+  return true;
 }
 
 void ServicesSetup::RegisterTemplates(const ServicesFlowConfig& config) {
@@ -92,14 +91,15 @@ void ServicesSetup::RegisterTemplates(const ServicesFlowConfig& config) {
                                                }});
 }
 
-SplashPopup& ServicesSetup::BuildFirstScene(engine::World& world, const ServicesFlowConfig& config) {
+SplashPopup& ServicesSetup::BuildFirstScene(engine::World& world, const ServicesFlowConfig& config,
+                                            const AdsLinks& ads) {
   engine::GameObject& watchdog = world.CreateObject("ANRSupervisor");
   watchdog.AddComponent<PreemptANRs>();
 
   // The older review launcher: prepares a store review once per run and lives on across scenes.
   world.CreateObject("AppRating").AddComponent<AppRating>();
   // A returning player who touches the loading screen is not shown the app-open ad when it loads.
-  world.CreateObject("AvoidAppOpen").AddComponent<AvoidAppOpen>();
+  world.CreateObject("AvoidAppOpen").AddComponent<AvoidAppOpen>(ads);
 
   engine::GameObject& input = world.CreateObject("EventSystem");
   input.AddComponent<EventSystemEnabler>();

@@ -37,8 +37,6 @@ class AdSettingsTest : public ::testing::Test {
     engine::Prefs::DeleteAll();
     AdsRemoteSettings::DropCache();
     AdsRemoteSettings::SetDefaults(AdsRemoteSettings{});
-    AdsManagerLink::Clear();
-    AdsServicesLink::Clear();
     AdConstants::runningInEditor = false;
   }
 };
@@ -136,15 +134,7 @@ class InterstitialValueTest : public AdSettingsTest {
   void SetUp() override {
     AdSettingsTest::SetUp();
     RemoteInterstitialValue::onetime = true;
-    AdsServicesLink::GetRemoteValueString = [this](const std::string& key, const std::string& def) {
-      askedKeys.push_back(key);
-      offeredDefaults.push_back(def);
-      return remoteText;
-    };
-    AdsServicesLink::ReportCustomEvent = [this](AnalyticsType type, const std::vector<std::string>& data) {
-      reports.push_back(std::string(ToString(type)) + ":" + data.at(0) + "=" + data.at(1));
-    };
-    value = &world.CreateObject("Remote").AddComponent<RemoteInterstitialValue>();
+    value = &world.CreateObject("Remote").AddComponent<RemoteInterstitialValue>(remote);
   }
   int DelayAtLevel(int level) {
     engine::Prefs::SetInt("CurrentLevelIndex", level);
@@ -152,10 +142,25 @@ class InterstitialValueTest : public AdSettingsTest {
     return AdsRemoteSettings::Get().NextInterstitialDelay;
   }
 
+  // The remote value service: answers `remoteText` and notes what it was asked and told.
+  struct Remote : NullAdsServicesLink {
+    std::string remoteText;
+    std::vector<std::string> askedKeys, offeredDefaults, reports;
+    std::string GetRemoteValueString(const std::string& key, const std::string& def) override {
+      askedKeys.push_back(key);
+      offeredDefaults.push_back(def);
+      return remoteText;
+    }
+    void ReportCustomEvent(AnalyticsType type, const std::vector<std::string>& data) override {
+      reports.push_back(std::string(ToString(type)) + ":" + data.at(0) + "=" + data.at(1));
+    }
+  } remote;
+  std::string& remoteText = remote.remoteText;
+  std::vector<std::string>& askedKeys = remote.askedKeys;
+  std::vector<std::string>& offeredDefaults = remote.offeredDefaults;
+  std::vector<std::string>& reports = remote.reports;
   engine::World world;
   RemoteInterstitialValue* value = nullptr;
-  std::string remoteText;
-  std::vector<std::string> askedKeys, offeredDefaults, reports;
 };
 
 TEST_F(InterstitialValueTest, TheWalkStopsAtTheFirstThresholdNotReached) {
@@ -189,7 +194,7 @@ TEST_F(InterstitialValueTest, MissingOrUnreadableTextsKeepThePreviousTable) {
 }
 
 TEST_F(InterstitialValueTest, TheFirstCreatedIsTheInstance) {
-  auto& second = world.CreateObject("Second").AddComponent<RemoteInterstitialValue>();
+  auto& second = world.CreateObject("Second").AddComponent<RemoteInterstitialValue>(remote);
   EXPECT_EQ(RemoteInterstitialValue::instance, value);
   EXPECT_EQ(second.key, "AdTimer");
 }
@@ -213,11 +218,22 @@ TEST_F(AdSettingsTest, EnableLogsToastsAndPersists) {
   auto env = sdk_test::QuietEnvironment();
   auto bridge = std::make_shared<android::DesktopBridge>(env);
   android::Bridge::Install(bridge);
-  AdConstants::EnableLogs();
+  AdConstants::EnableLogs(AdsServicesLink::None());
   EXPECT_TRUE(AdConstants::UseLogs());
-  ASSERT_EQ(bridge->Toasts().size(), 1u);
+  ASSERT_EQ(bridge->Toasts().size(), 1u) << "no toast service: straight to the bridge";
   EXPECT_EQ(bridge->Toasts()[0].text, "Logs Enabled");
   EXPECT_FALSE(bridge->Toasts()[0].isLong);
+
+  struct Toasts : NullAdsServicesLink {
+    std::vector<std::string> shown;
+    bool ShowToast(const std::string& message, bool) override {
+      shown.push_back(message);
+      return true;
+    }
+  } service;
+  AdConstants::EnableLogs(service);
+  EXPECT_THAT(service.shown, testing::ElementsAre("Logs Enabled"));
+  EXPECT_EQ(bridge->Toasts().size(), 1u) << "a connected toast service takes it";
   android::Bridge::Reset();
 }
 
@@ -238,18 +254,17 @@ TEST_F(AdSettingsTest, TestUnitsComeFromTheServiceSettings) {
   const sdk::DirectTestUnits& u = settings.settings.directTest;
   AdConstants::SetAdmobTestUnits(u);
   bool admobAppOpen = false;
-  AdsManagerLink::UseAdmobAppopen = [&] { return admobAppOpen; };
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::Banner), u.banner);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::MRec), u.banner);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::Interstitial), u.interstitial);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::Rewarded), u.rewarded);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::NativeAd), u.nativeAd);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::CollapsibleBanner), u.collapsibleBanner);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::AppOpen), std::nullopt)
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::Banner, admobAppOpen), u.banner);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::MRec, admobAppOpen), u.banner);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::Interstitial, admobAppOpen), u.interstitial);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::Rewarded, admobAppOpen), u.rewarded);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::NativeAd, admobAppOpen), u.nativeAd);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::CollapsibleBanner, admobAppOpen), u.collapsibleBanner);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::AppOpen, admobAppOpen), std::nullopt)
       << "app-open ads on the mediation network";
   admobAppOpen = true;
-  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::AppOpen), u.appOpen);
-  EXPECT_EQ(AdConstants::GetAdmobTestID(static_cast<AdFormat>(42)), std::nullopt);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(AdFormat::AppOpen, admobAppOpen), u.appOpen);
+  EXPECT_EQ(AdConstants::GetAdmobTestID(static_cast<AdFormat>(42), admobAppOpen), std::nullopt);
 }
 
 TEST_F(AdSettingsTest, CheckErrorsStripsSpacesAndNamesWhatIsEmpty) {

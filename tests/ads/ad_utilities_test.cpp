@@ -23,8 +23,6 @@ class AdUtilitiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Prefs::DeleteAll();
-    AdsManagerLink::Clear();
-    AdsServicesLink::Clear();
     sdk::Redactor::Clear();
     env = sdk_test::QuietEnvironment();
     bridge = std::make_shared<android::DesktopBridge>(env);
@@ -32,8 +30,6 @@ class AdUtilitiesTest : public ::testing::Test {
   }
   void TearDown() override {
     android::Bridge::Reset();
-    AdsManagerLink::Clear();
-    AdsServicesLink::Clear();
     sdk::Redactor::Clear();
     engine::Prefs::DeleteAll();
     engine::Log::SetEnabled(true);
@@ -88,7 +84,7 @@ TEST_F(AdUtilitiesTest, NestedExceptionsAppearInTheTraceLine) {
 TEST_F(AdUtilitiesTest, DebuggerUnlocksLogsAtExactlyTheUnlockCountAndLeavesAfterTenSeconds) {
   engine::World world;
   auto& debugger = world.CreateObject(MonetizationDebugger::kObjectName)
-                       .AddComponent<MonetizationDebugger>(1000.0f, 2000.0f);
+                       .AddComponent<MonetizationDebugger>(1000.0f, 2000.0f, AdsServicesLink::None());
   EXPECT_FLOAT_EQ(debugger.bottomRight.x, 800);
   EXPECT_FLOAT_EQ(debugger.bottomRight.y, 1500);
   EXPECT_FLOAT_EQ(debugger.bottomRight.width, 200);
@@ -120,12 +116,19 @@ TEST_F(AdUtilitiesTest, DebuggerUnlocksLogsAtExactlyTheUnlockCountAndLeavesAfter
 
 TEST_F(AdUtilitiesTest, AvoidAppOpenCancelsOnTheFirstTouchAfterOneSecondOncePerProcess) {
   AvoidAppOpen::flag = true;
-  int touches = 0;
-  AdsServicesLink::TouchCount = [&] { return touches; };
-  std::vector<bool> autoShow;
-  AdsManagerLink::SetAppOpenAutoShow = [&](bool v) { autoShow.push_back(v); };
+  struct Fingers : NullAdsServicesLink {
+    int touches = 0;
+    int TouchCount() override { return touches; }
+  } fingers;
+  struct Manager : NullAdsManagerLink {
+    std::vector<bool> autoShow;
+    void SetAppOpenAutoShow(bool v) override { autoShow.push_back(v); }
+  } manager;
+  int& touches = fingers.touches;
+  const std::vector<bool>& autoShow = manager.autoShow;
+  const AdsLinks links{&manager, &fingers};
   engine::World world;
-  auto& first = world.CreateObject("Avoid").AddComponent<AvoidAppOpen>();
+  auto& first = world.CreateObject("Avoid").AddComponent<AvoidAppOpen>(links);
   touches = 1;
   world.StepSeconds(0.9f, 0.1f);
   EXPECT_TRUE(AvoidAppOpen::flag) << "a touch in the first second does not cancel";
@@ -135,7 +138,7 @@ TEST_F(AdUtilitiesTest, AvoidAppOpenCancelsOnTheFirstTouchAfterOneSecondOncePerP
   EXPECT_FALSE(first.gameObject().activeSelf());
   EXPECT_THAT(autoShow, ElementsAre(false));
 
-  auto& later = world.CreateObject("Avoid in a later scene").AddComponent<AvoidAppOpen>();
+  auto& later = world.CreateObject("Avoid in a later scene").AddComponent<AvoidAppOpen>(links);
   world.Step(0.1f);
   EXPECT_FALSE(later.gameObject().activeSelf()) << "switches itself off once the flag was cleared";
   EXPECT_EQ(autoShow.size(), 1u);
@@ -143,31 +146,36 @@ TEST_F(AdUtilitiesTest, AvoidAppOpenCancelsOnTheFirstTouchAfterOneSecondOncePerP
 }
 
 TEST_F(AdUtilitiesTest, RewardedAdapterAndTestScreenGoThroughTheAdsManager) {
-  std::vector<std::string> placements;
-  std::vector<std::function<void()>> rewards;
-  AdsManagerLink::ShowRewarded = [&](std::function<void()> reward, const std::string& placement) {
-    placements.push_back(placement);
-    rewards.push_back(std::move(reward));
-    return true;
-  };
-  std::vector<std::string> interstitials;
-  AdsManagerLink::ShowInterstitial = [&](const std::string& p, bool staticAd) {
-    interstitials.push_back(p + (staticAd ? " static" : ""));
-  };
+  struct Manager : NullAdsManagerLink {
+    std::vector<std::string> placements;
+    std::vector<std::function<void()>> rewards;
+    std::vector<std::string> interstitials;
+    bool ShowRewarded(std::function<void()> reward, const std::string& placement) override {
+      placements.push_back(placement);
+      rewards.push_back(std::move(reward));
+      return true;
+    }
+    void ShowInterstitial(const std::string& p, bool staticAd) override {
+      interstitials.push_back(p + (staticAd ? " static" : ""));
+    }
+  } manager;
+  const std::vector<std::string>& placements = manager.placements;
+  std::vector<std::function<void()>>& rewards = manager.rewards;
+  const std::vector<std::string>& interstitials = manager.interstitials;
   engine::World world;
-  auto& adapter = world.CreateObject("Button").AddComponent<RewardedAdAdapter>();
+  auto& adapter = world.CreateObject("Button").AddComponent<RewardedAdAdapter>(manager);
   adapter.PlacementName = "DoubleCoins";
   int granted = 0;
   adapter.OnRewardComplete.Add([&] { ++granted; });
   adapter.CallRewardedAd();
 
-  auto& screen = world.CreateObject("Test screen").AddComponent<TestAds>();
+  auto& screen = world.CreateObject("Test screen").AddComponent<TestAds>(manager);
   std::string label;
   screen.onRewardCounterChanged = [&](const std::string& text) { label = text; };
   screen.ShowRewarded();
   screen.ShowRewarded();
   screen.ShowInterstitial();
-  screen.MrecHide();  // unset in this test: nothing happens
+  screen.MrecHide();  // not overridden in this test: nothing happens
 
   EXPECT_THAT(placements, ElementsAre("DoubleCoins", "TestAds_Count", "TestAds_Count"));
   EXPECT_THAT(interstitials, ElementsAre("test_ads"));

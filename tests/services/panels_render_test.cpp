@@ -92,7 +92,7 @@ TEST_F(PanelsRenderTest, TheServicePanelsPutTheirCardsOnScreen) {
 #endif
   if (renderer->isNull()) GTEST_SKIP() << "no OpenGL ES 3 context on this machine";
   world->RegisterScene("game", [](engine::World&) {});
-  SplashPopup& splash = ServicesSetup::BuildFirstScene(*world, ServicesFlowConfig{});
+  SplashPopup& splash = ServicesSetup::BuildFirstScene(*world, ServicesFlowConfig{}, AdsLinks{});
   Step();
   Step();
   const Counts gate = Count(Shot("age_gate"));

@@ -157,14 +157,12 @@ TEST_F(RemoteConfigTest, UnavailableDependenciesStopEverythingSilently) {
   EXPECT_EQ(PluginLines(), std::vector<std::string>{"Initializing Firebase..."});
 }
 
-TEST_F(RemoteConfigTest, TheAdvertisingLayerReachesTheServicesThroughItsSlots) {
-  ServicesSetup::LinkSlots();
-  ASSERT_TRUE(AdsServicesLink::GetRemoteValueString && AdsServicesLink::ReportCustomEvent &&
-              AdsServicesLink::ShowToast);
-  EXPECT_EQ(AdsServicesLink::GetRemoteValueString("AdTimer", "{}"), "{}");
+TEST_F(RemoteConfigTest, TheAdvertisingLayerReachesTheServicesThroughItsLink) {
+  ServicesAdsLink link;
+  EXPECT_EQ(link.GetRemoteValueString("AdTimer", "{}"), "{}");
   EXPECT_EQ(engine::Prefs::GetString("Remote_AdTimer", "none"), "{}");
-  AdsServicesLink::ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", "Default"});
+  link.ReportCustomEvent(AnalyticsType::Extras, {"AdTimer_Value", "Default"});
   EXPECT_THAT(MetricaEvents("Extras"), testing::ElementsAre(R"({"AdTimer_Value":"Default"})"));
-  AdsServicesLink::ShowToast("Logs Enabled", false);
+  EXPECT_TRUE(link.ShowToast("Logs Enabled", false));
   EXPECT_THAT(Toasts(), testing::ElementsAre("Logs Enabled"));
 }

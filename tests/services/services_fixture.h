@@ -62,8 +62,6 @@ class ServicesTest : public ::testing::Test {
     AnalyticsManager::PlacementName = "none";
     AdsRemoteSettings::DropCache();
     AdsRemoteSettings::SetDefaults(AdsRemoteSettings{});
-    AdsManagerLink::Clear();
-    AdsServicesLink::Clear();
     AdConstants::runningInEditor = false;
     engine::AudioListener::Reset();
     sdk::Redactor::Clear();

@@ -33,7 +33,7 @@ class SplashTest : public ServicesTest {
         ServicesSetup::AttachToAdsObject(object, manager, config);
       };
       AdsSetup::Build(w, options);
-      splash = &ServicesSetup::BuildFirstScene(w, config);
+      splash = &ServicesSetup::BuildFirstScene(w, config, AdsLinks{&adsManager, &AdsServicesLink::None()});
     });
     world->RegisterScene("game", [](engine::World& w) { w.CreateObject("GameRoot"); });
     world->RegisterScene("Empty", [](engine::World&) {});
@@ -61,6 +61,8 @@ class SplashTest : public ServicesTest {
 
   ServicesFlowConfig config;
   engine::Ref<SplashPopup> splash;
+  // The app-open guard reaches the manager the scene builds; no touch input here.
+  LiveAdsManagerLink adsManager;
 };
 
 TEST_F(SplashTest, ANewPlayerAnswersTheAgeGateThenTheGameLoadsBehindASevenSecondBar) {

@@ -46,8 +46,6 @@ class AdsWorldTest : public ::testing::Test {
   void SetUp() override {
     engine::Prefs::DeleteAll();
     sdk::Redactor::Clear();
-    AdsManagerLink::Clear();
-    AdsServicesLink::Clear();
     AdsRemoteSettings::DropCache();
     AdsRemoteSettings::SetDefaults(AdsRemoteSettings{});
     FirebaseManager::ResetForNewLaunch();
@@ -62,8 +60,6 @@ class AdsWorldTest : public ::testing::Test {
     sdk::Services::Reset();
     android::Bridge::Reset();
     sims = {};
-    AdsManagerLink::Clear();
-    AdsServicesLink::Clear();
     AdsRemoteSettings::DropCache();
     engine::Prefs::DeleteAll();
     engine::Log::SetEnabled(true);
@@ -88,8 +84,8 @@ class AdsWorldTest : public ::testing::Test {
     android::Bridge::Install(bridge);
     world = std::make_unique<engine::World>();
     world->AddSystem<sdk::SimOverlaySystem>(env.overlay);
-    ServicesSetup::LinkSlots();
     AdsSetup::Options options;
+    options.services = &servicesLink;
     options.attach = [&](engine::GameObject& object, AdsManager& m) {
       ServicesFlowConfig config;
       config.internetVisibility = InternetPanelManager::PopupStatus::OnDemand;
@@ -173,6 +169,8 @@ class AdsWorldTest : public ::testing::Test {
   std::shared_ptr<android::DesktopBridge> bridge;
   std::unique_ptr<engine::World> world;
   AdsManager* ads = nullptr;
+  // The services as the manager's helpers reach them (the hidden log switch's toast).
+  ServicesAdsLink servicesLink;
 };
 
 }  // namespace ads_test
