@@ -63,7 +63,8 @@ struct FinishCase {
 
 // Every kind of finish piece plays out in a shipped level the bot wins: the line is crossed, the tower
 // shows its chest which then opens and throws its coins, the fight is armed by the hero and won when its
-// enemies are down, and the rescued hostage's helicopter lifts off.
+// enemies are down, and the rescued hostage's helicopter lifts off; each turns the camera to its ending
+// view. On the way, the bot's web on a head shows the headshot badge.
 TEST(PlacementE2E, EveryFinishSequencePlaysInTheShippedLevels) {
   const std::vector<FinishCase> cases = {
       {"line", 0, {"Flow : Chest Manager : Open Chest", "Flow : Chest Manager : Play Particles",
@@ -71,7 +72,7 @@ TEST(PlacementE2E, EveryFinishSequencePlaysInTheShippedLevels) {
                    "Flow : Camera Manager : Ending1"}},
       {"tower", 1, {"Flow : Finish Tower : On Finish Line 2", "Flow : Finish Tower : On Finish Line 1",
                     "Flow : Chest Manager : Open Chest", "Flow : Chest Manager : Play Particles"}},
-      {"helicopter", 2, {"Flow : Level Info : If All Checkpoints Cleared", "Flow : Level Info : Helicopter Fly",
+      {"helicopter", 2, {"Flow : Enemy : Headshot", "Flow : Level Info : If All Checkpoints Cleared", "Flow : Level Info : Helicopter Fly",
                          "Flow : Camera Manager : Ending2"}},
       {"fight", 4, {"Flow : Finish Fight : Armed", "Flow : Finish Fight : Win Fight",
                     "Flow : Camera Manager : FightComplete", "game Over"}},
