@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/ad_overlay_view.h"
 #include "app/app_lifecycle.h"
@@ -115,6 +116,18 @@ std::filesystem::path& ChosenAssetDir() {
   static std::filesystem::path dir;
   return dir;
 }
+
+std::filesystem::path InstalledAssetDir() {
+  // An installed game (cmake --install) keeps its assets in <prefix>/share/webfling/assets beside
+  // <prefix>/bin/webfling, wherever the prefix was put or moved to.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  for (const std::filesystem::path& dir :
+       {exe.parent_path().parent_path() / "share" / "webfling" / "assets", exe.parent_path() / "assets"})
+    if (std::filesystem::is_directory(dir / "levels", ec)) return dir;
+  return {};
+}
 }  // namespace
 
 void UseAssetDir(std::filesystem::path dir) {
@@ -124,7 +137,12 @@ void UseAssetDir(std::filesystem::path dir) {
 std::filesystem::path AssetDir() {
   if (!ChosenAssetDir().empty()) return ChosenAssetDir();
   if (const char* env = std::getenv("WEBFLING_ASSETS"); env && *env) return env;
-  return WEBFLING_ASSET_DIR;
+  // Resolved once: the answer cannot change while the game runs.
+  static const std::filesystem::path resolved = [] {
+    if (std::filesystem::path installed = InstalledAssetDir(); !installed.empty()) return installed;
+    return std::filesystem::path(WEBFLING_ASSET_DIR);
+  }();
+  return resolved;
 }
 
 void AddEngineSystems(engine::World& world, bool headless) {

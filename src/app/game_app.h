@@ -14,7 +14,7 @@ class World;
 namespace app {
 
 // Where the game's data files are: the folder given to UseAssetDir (--assets), else $WEBFLING_ASSETS,
-// else the source tree's assets folder.
+// else an installed game's own (share/webfling/assets beside its bin/), else the source tree's.
 std::filesystem::path AssetDir();
 void UseAssetDir(std::filesystem::path dir);
 

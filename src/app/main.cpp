@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     return parsed.options.dataDir.empty() ? app::kExitFailure : app::kExitUsage;
   }
   engine::Log::Info("Data directory: " + dataDir->string());
+  engine::Log::Info("Assets: " + app::AssetDir().string());
   if (parsed.options.census) return app::RunCensus(parsed.options, *dataDir);
   return app::RunGame(parsed.options, *dataDir);
 }
