@@ -75,3 +75,14 @@ soak: deps
 
 clean:
 	rm -rf build
+
+# The browser build (WebAssembly + WebGL 2) in build/web/: emscripten and the wasm libraries are set up
+# by scripts/web/deps.sh, once, in ~/.cache/webfling-web. web-serve serves the page on 127.0.0.1:8080;
+# test-web plays it in headless Chromium.
+.PHONY: web web-serve test-web bench-web
+web:
+	@bash scripts/web/build.sh
+web-serve: web
+	node browser/test/serve.mjs build/web 8080
+test-web: web
+	@bash scripts/web/test.sh

@@ -44,6 +44,9 @@ struct Options {
   std::optional<float> screenshotAt;
   // Simulated services: KEY=VALUE overrides, in order.
   std::vector<std::string> sim;
+  // Not a flag: put before the lines a run prints for scripts, where the host mixes in others ("browser "
+  // in the page, whose console carries every line).
+  std::string reportPrefix;
   std::filesystem::path remoteConfig;
   // The window's size in points, width by height (default the portrait 540 x 960).
   int windowWidth = 540;

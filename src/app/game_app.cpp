@@ -15,6 +15,8 @@
 #include "app/back_key.h"
 #include "app/scenes.h"
 #include "app/services_host.h"
+#include "game/game_manager.h"
+#include "ui/ui_manager.h"
 #include "platform/engine/anim/animation_system.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/application.h"
@@ -30,6 +32,7 @@
 #include "platform/engine/render/quality.h"
 #include "platform/engine/render/renderer.h"
 #include "platform/engine/render/screen.h"
+#include "platform/engine/render/text_raster.h"
 #include "platform/engine/sdl/sdl_audio.h"
 #include "platform/engine/sdl/sdl_input.h"
 #include "platform/engine/sdl/window.h"
@@ -41,10 +44,6 @@
 #include "platform/engine/ui/ui_system.h"
 #include "platform/sdk/sim_worker.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
-
 #ifndef WEBFLING_ASSET_DIR
 #define WEBFLING_ASSET_DIR "assets"
 #endif
@@ -53,13 +52,6 @@ namespace app {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-
-// The page's console carries every log line too: its own line lets a test tell the bot's report apart.
-#ifdef __EMSCRIPTEN__
-constexpr const char* kAutoplayLinePrefix = "browser ";
-#else
-constexpr const char* kAutoplayLinePrefix = "";
-#endif
 
 // The game is laid out for a portrait phone; a wider window (a tablet turned, a landscape desktop
 // window) shows it in a centred portrait strip rather than stretched.
@@ -165,21 +157,19 @@ namespace {
 // time, so that a host that owns the loop (the browser calls back once per display frame) can drive it
 // as well as the plain loop of RunGame. Members are torn down in the order the run needs: the world
 // (and with it the renderer's GL objects) before the window, the store last.
-class GameRun {
+class GameRun final : public SteppedRun {
  public:
   GameRun(const Options& options, std::filesystem::path dataDir, std::function<void(engine::World&)> atEnd)
       : options_(options), dataDir_(std::move(dataDir)), atEnd_(std::move(atEnd)) {}
-  ~GameRun() { TearDown(); }
+  ~GameRun() override { TearDown(); }
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
 
   // The exit code when the run cannot start; nothing when frames may follow.
   std::optional<int> Start();
-  // One frame; false once the run is over (its limit, its screenshot, its levels, or the window closed).
-  bool Frame();
-  // Prints what the run reports, saves, and gives the exit code.
-  int Finish();
-  bool steppedFast() const { return fixedStep_; }
+  bool Frame() override;
+  int Finish() override;
+  bool fixedStep() const override { return fixedStep_; }
 
  private:
   void TearDown();
@@ -221,6 +211,10 @@ class GameRun {
 std::optional<int> GameRun::Start() {
   const Options& options = options_;
   engine::Resources::SetRoot(AssetDir());
+  // A build that ships its fonts with the assets (the page, a phone) draws its text with those.
+  if (std::error_code ec; std::filesystem::is_regular_file(AssetDir() / "fonts/DejaVuSans.ttf", ec))
+    engine::TextRaster::SetFontFiles((AssetDir() / "fonts/DejaVuSans.ttf").string(),
+                                     (AssetDir() / "fonts/DejaVuSans-Bold.ttf").string());
   if (std::vector<std::string> problems = CheckServiceOptions(options); !problems.empty()) {
     for (const std::string& p : problems) std::fprintf(stderr, "webfling: %s\n", p.c_str());
     std::fputs(("\n" + UsageText()).c_str(), stderr);
@@ -387,7 +381,7 @@ int GameRun::Finish() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
     const long long frames = world_->time().frameCount();
     // Printed whatever the log switch says: scripts and players read this line.
-    std::printf("%sautoplay: levels won %d, lost %d, frames %lld, sim_fps %.0f\n", kAutoplayLinePrefix,
+    std::printf("%sautoplay: levels won %d, lost %d, frames %lld, sim_fps %.0f\n", options_.reportPrefix.c_str(),
                 session_->levelsWon(), session_->levelsLost(), frames,
                 seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
     std::fflush(stdout);
@@ -421,40 +415,35 @@ void GameRun::TearDown() {
   logFile_.reset();
 }
 
-#ifdef __EMSCRIPTEN__
-namespace {
-
-// The browser owns the loop: each display frame calls back once, and the run is never returned from.
-// A run stepped at a fixed frame time (the bot's headless levels) is not held to the display's rate:
-// it steps as many frames as fit in a part of the display frame, so the page keeps answering.
-void BrowserFrame(void* arg) {
-  auto* run = static_cast<GameRun*>(arg);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(12);
-  bool more = run->Frame();
-  while (more && run->steppedFast() && std::chrono::steady_clock::now() < until) more = run->Frame();
-  if (more) return;
-  emscripten_cancel_main_loop();
-  const int code = run->Finish();
-  delete run;
-  engine::Log::Info("the run has ended with code " + std::to_string(code));
-  EM_ASM({ if (Module.onRunEnded) Module.onRunEnded($0); }, code);
+int StoredLevel() {
+  return engine::Prefs::GetInt(kCurrentLevelKey);
 }
 
-}  // namespace
-#endif
+const char* ShownPanel() {
+  GameManager* gm = GameManager::instance.get();
+  UIManager* ui = gm ? gm->uiManager.get() : nullptr;
+  return ui ? PanelName(ui->currentPanel.panel) : "";
+}
+
+std::unique_ptr<SteppedRun> StartGame(const Options& options, const std::filesystem::path& dataDir,
+                                      int& exitCode, std::function<void(engine::World&)> atEnd) {
+  auto run = std::make_unique<GameRun>(options, dataDir, std::move(atEnd));
+  if (std::optional<int> code = run->Start()) {
+    exitCode = *code;
+    return nullptr;
+  }
+  exitCode = kExitOk;
+  return run;
+}
 
 int RunGame(const Options& options, const std::filesystem::path& dataDir,
             const std::function<void(engine::World&)>& atEnd) {
-  auto run = std::make_unique<GameRun>(options, dataDir, atEnd);
-  if (std::optional<int> code = run->Start()) return *code;
-#ifdef __EMSCRIPTEN__
-  emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, true);
-  return kExitOk;  // not reached: the browser's loop took over
-#else
+  int exitCode = kExitOk;
+  std::unique_ptr<SteppedRun> run = StartGame(options, dataDir, exitCode, atEnd);
+  if (!run) return exitCode;
   while (run->Frame()) {
   }
   return run->Finish();
-#endif
 }
 
 }  // namespace app

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "platform/engine/log/log.h"
 #include "platform/engine/render/screen.h"
 
@@ -174,6 +178,19 @@ bool Window::PumpEvents(const std::function<void(const SDL_Event&)>& onEvent) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         UpdateScreen();
+#ifdef __EMSCRIPTEN__
+      // The page's hidden and visible are the app's background and foreground, as on a phone.
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        const bool hidden = e.window.event == SDL_WINDOWEVENT_HIDDEN;
+        if (onEvent) onEvent(e);
+        SDL_Event app{};
+        app.type = hidden ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_WILLENTERFOREGROUND;
+        if (onEvent) onEvent(app);
+        app.type = hidden ? SDL_APP_DIDENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+        if (onEvent) onEvent(app);
+        continue;
+      }
+#endif
     }
     if (onEvent) onEvent(e);
   }
@@ -200,6 +217,11 @@ bool Window::SetVsync(bool on) {
 }
 
 void Window::LimitFrameRate(int fps) {
+#ifdef __EMSCRIPTEN__
+  // The browser paces the frames (one per display refresh); waiting here would only spin.
+  (void)fps;
+  return;
+#endif
   if (fps <= 0) {
     nextFrame_ = 0;
     return;

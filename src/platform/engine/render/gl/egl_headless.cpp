@@ -8,6 +8,7 @@
 namespace engine::detail {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 EGLDisplay OpenDisplay() {
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -21,6 +22,7 @@ EGLDisplay OpenDisplay() {
   if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
   return EGL_NO_DISPLAY;
 }
+#endif
 
 }  // namespace
 
@@ -45,6 +47,13 @@ std::shared_ptr<HeadlessGlContext> HeadlessGlContext::Acquire(std::string& why) 
   return *shared;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page draws only into its canvas: there is no context without a window to make.
+std::shared_ptr<HeadlessGlContext> HeadlessGlContext::Create(std::string& why) {
+  why = "the browser has no GL context without a canvas";
+  return nullptr;
+}
+#else
 std::shared_ptr<HeadlessGlContext> HeadlessGlContext::Create(std::string& why) {
   EGLDisplay display = OpenDisplay();
   if (display == EGL_NO_DISPLAY) {
@@ -94,6 +103,7 @@ std::shared_ptr<HeadlessGlContext> HeadlessGlContext::Create(std::string& why) {
   }
   return ctx;
 }
+#endif
 
 void HeadlessGlContext::MakeCurrent() {
   EGLSurface surface = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
