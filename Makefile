@@ -86,3 +86,5 @@ web-serve: web
 	node browser/test/serve.mjs build/web 8080
 test-web: web
 	@bash scripts/web/test.sh
+bench-web: build web
+	@bash bench/web_ratio.sh

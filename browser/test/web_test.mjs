@@ -195,6 +195,7 @@ async function main() {
     console.log('FAIL ' + (e.message || e));
   } finally {
     await context.close();
+    server.closeAllConnections();
     server.close();
     fs.rmSync(userDataDir, { recursive: true, force: true });
   }
@@ -203,6 +204,7 @@ async function main() {
     process.exit(1);
   }
   console.log('test-web: all passed');
+  process.exit(0);
 }
 
 if (import.meta.url.endsWith(path.basename(process.argv[1] || ''))) await main();

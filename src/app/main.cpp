@@ -25,6 +25,12 @@ namespace {
 // as many frames as fit in most of a display frame, so the page still answers.
 void BrowserFrame(void* arg) {
   auto* run = static_cast<app::SteppedRun*>(arg);
+  static bool timed = false;
+  if (!timed && run->fixedStep()) {
+    // Nothing to show at the display's pace: come back as soon as the page has had its turn.
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 1);
+    timed = true;
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(12);
   bool more = run->Frame();
   while (more && run->fixedStep() && std::chrono::steady_clock::now() < until) more = run->Frame();
