@@ -34,6 +34,7 @@
 #include "player/camera_manager.h"
 #include "player/camera_shake.h"
 #include "player/custom_composite.h"
+#include "player/focus_on_object.h"
 #include "player/hero_body.h"
 #include "player/movement_controller.h"
 #include "player/player_config.h"
@@ -187,8 +188,15 @@ void BuildGameScene(World& world, GameSession& session, const AdsLinks& ads) {
   auto& factories = LevelFactories::Get();
   if (factories.enemy) {
     auto makeEnemy = factories.enemy;
-    factories.enemy = [makeEnemy](GameObject& parent, const EnemyData& data, LevelBuildContext& ctx) {
+    factories.enemy = [makeEnemy, playerConfig](GameObject& parent, const EnemyData& data,
+                                                 LevelBuildContext& ctx) {
       Ref<Enemy> enemy = makeEnemy(parent, data, ctx);
+      // A tutorial marker keeps the size its level gives it and takes the game's timing.
+      if (auto* focus = parent.GetComponent<FocusOnObject>()) {
+        const Vec2 size = focus->focusSize;
+        ApplyPlayerConfig(playerConfig, *focus);
+        focus->focusSize = size;
+      }
       if (enemy) {
         enemy->gameObject().SetLayerRecursively(kEnemyLayer);
         WireHeadshot(*enemy);
