@@ -164,161 +164,248 @@ std::uint32_t Hash(Color c) {
   return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
 }
 
+// The icon drawers, one per icon, each filling a square canvas with the white glyph. Coordinates go
+// through IconGrid: fractions of the canvas side, y up.
+struct IconGrid {
+  explicit IconGrid(const Canvas& c) : s(static_cast<float>(c.width())), m(s * 0.5f) {}
+  Vec2 P(float x, float y) const { return Vec2(x * s, y * s); }
+
+  float s;
+  Vec2 m;
+};
+
+void DrawPlay(Canvas& c) {
+  const IconGrid g(c);
+  c.Fill(
+      [&](Vec2 p) {
+        return Polygon(p, {g.P(0.3f, 0.18f), g.P(0.84f, 0.5f), g.P(0.3f, 0.82f)}) - g.s * 0.03f;
+      },
+      kWhite);
+}
+
+void DrawGear(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  const Vec2 m = g.m;
+  c.Fill(
+      [&](Vec2 p) {
+        float d = Disc(p, m, s * 0.27f);
+        for (int i = 0; i < 8; ++i) {
+          const Vec2 q = Rotate(p - m, -i * kPi / 4);
+          d = std::min(d, Box(q, {0, s * 0.32f}, {s * 0.07f, s * 0.1f}, s * 0.025f));
+        }
+        return std::max(d, -Disc(p, m, s * 0.12f));
+      },
+      kWhite);
+}
+
+// The speaker both sound icons share.
+float Speaker(const IconGrid& g, Vec2 p) {
+  return std::min(Box(p, g.P(0.22f, 0.5f), g.P(0.08f, 0.12f), g.s * 0.02f),
+                  Polygon(p, {g.P(0.22f, 0.38f), g.P(0.48f, 0.18f), g.P(0.48f, 0.82f), g.P(0.22f, 0.62f)}));
+}
+
+void DrawSoundOn(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min({Speaker(g, p), Arc(p, g.P(0.48f, 0.5f), s * 0.16f, s * 0.035f, -0.8f, 0.8f),
+                         Arc(p, g.P(0.48f, 0.5f), s * 0.3f, s * 0.035f, -0.8f, 0.8f)});
+      },
+      kWhite);
+}
+
+void DrawSoundOff(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min({Speaker(g, p), Segment(p, g.P(0.6f, 0.36f), g.P(0.86f, 0.64f), s * 0.04f),
+                         Segment(p, g.P(0.6f, 0.64f), g.P(0.86f, 0.36f), s * 0.04f)});
+      },
+      kWhite);
+}
+
+// The phone outline both vibration icons share.
+float Phone(const IconGrid& g, Vec2 p) {
+  return std::max(Box(p, g.m, g.P(0.17f, 0.3f), g.s * 0.06f), -Box(p, g.m, g.P(0.11f, 0.22f), g.s * 0.02f));
+}
+
+void DrawVibrateOn(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        float phone = Phone(g, p);
+        for (float side : {-1.0f, 1.0f}) {
+          phone = std::min(
+              phone, Segment(p, g.P(0.5f + side * 0.27f, 0.38f), g.P(0.5f + side * 0.27f, 0.62f), s * 0.03f));
+          phone = std::min(
+              phone, Segment(p, g.P(0.5f + side * 0.37f, 0.42f), g.P(0.5f + side * 0.37f, 0.58f), s * 0.03f));
+        }
+        return phone;
+      },
+      kWhite);
+}
+
+void DrawVibrateOff(Canvas& c) {
+  const IconGrid g(c);
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min(Phone(g, p), Segment(p, g.P(0.18f, 0.16f), g.P(0.82f, 0.84f), g.s * 0.045f));
+      },
+      kWhite);
+}
+
+void DrawRestart(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min(Arc(p, g.m, s * 0.28f, s * 0.055f, 0.9f, 0.9f + 1.65f * kPi),
+                        Polygon(p, {g.P(0.58f, 0.92f), g.P(0.8f, 0.72f), g.P(0.52f, 0.64f)}));
+      },
+      kWhite);
+}
+
+void DrawBack(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min({Segment(p, g.P(0.28f, 0.5f), g.P(0.78f, 0.5f), s * 0.06f),
+                         Segment(p, g.P(0.28f, 0.5f), g.P(0.5f, 0.72f), s * 0.06f),
+                         Segment(p, g.P(0.28f, 0.5f), g.P(0.5f, 0.28f), s * 0.06f)});
+      },
+      kWhite);
+}
+
+void DrawVideo(Canvas& c) {
+  const IconGrid g(c);
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min(Box(p, g.P(0.4f, 0.5f), g.P(0.27f, 0.2f), g.s * 0.06f),
+                        Polygon(p, {g.P(0.62f, 0.5f), g.P(0.9f, 0.3f), g.P(0.9f, 0.7f)}));
+      },
+      kWhite);
+}
+
+void DrawLock(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        const float body = std::max(Box(p, g.P(0.5f, 0.36f), g.P(0.28f, 0.22f), s * 0.06f),
+                                    -Disc(p, g.P(0.5f, 0.38f), s * 0.05f));
+        return std::min(body, Arc(p, g.P(0.5f, 0.6f), s * 0.17f, s * 0.05f, 0.0f, kPi));
+      },
+      kWhite);
+}
+
+void DrawBag(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min(Box(p, g.P(0.5f, 0.4f), g.P(0.3f, 0.26f), s * 0.06f),
+                        Arc(p, g.P(0.5f, 0.66f), s * 0.15f, s * 0.045f, 0.0f, kPi));
+      },
+      kWhite);
+}
+
+void DrawLightning(Canvas& c) {
+  const IconGrid g(c);
+  c.Fill(
+      [&](Vec2 p) {
+        return Polygon(p, {g.P(0.58f, 0.95f), g.P(0.24f, 0.45f), g.P(0.47f, 0.45f), g.P(0.38f, 0.05f),
+                           g.P(0.76f, 0.57f), g.P(0.53f, 0.57f)}) -
+               g.s * 0.01f;
+      },
+      kWhite);
+}
+
+void DrawStar(Canvas& c) {
+  const IconGrid g(c);
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 10; ++i) {
+    const float r = (i % 2 == 0 ? 0.46f : 0.2f) * g.s;
+    const float a = kPi / 2 + i * kPi / 5;
+    pts.push_back(g.m + r * Vec2(std::cos(a), std::sin(a)));
+  }
+  c.Fill([&](Vec2 p) { return Polygon(p, pts) - g.s * 0.015f; }, kWhite);
+}
+
+void DrawCheck(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  c.Fill(
+      [&](Vec2 p) {
+        return std::min(Segment(p, g.P(0.2f, 0.52f), g.P(0.42f, 0.3f), s * 0.07f),
+                        Segment(p, g.P(0.42f, 0.3f), g.P(0.82f, 0.72f), s * 0.07f));
+      },
+      kWhite);
+}
+
+void DrawShield(Canvas& c) {
+  const IconGrid g(c);
+  c.Fill(
+      [&](Vec2 p) {
+        return Polygon(p, {g.P(0.5f, 0.9f), g.P(0.82f, 0.78f), g.P(0.78f, 0.4f), g.P(0.5f, 0.1f),
+                           g.P(0.22f, 0.4f), g.P(0.18f, 0.78f)}) -
+               g.s * 0.02f;
+      },
+      kWhite);
+}
+
+void DrawDocument(Canvas& c) {
+  const IconGrid g(c);
+  const float s = g.s;
+  const Vec2 m = g.m;
+  c.Fill(
+      [&](Vec2 p) {
+        float d = std::max(Box(p, m, g.P(0.26f, 0.36f), s * 0.05f), -Box(p, m, g.P(0.18f, 0.28f), s * 0.02f));
+        for (float y : {0.62f, 0.5f, 0.38f})
+          d = std::min(d, Segment(p, g.P(0.36f, y), g.P(0.64f, y), s * 0.025f));
+        return d;
+      },
+      kWhite);
+}
+
 void DrawIcon(Canvas& c, Icon icon) {
-  const float s = static_cast<float>(c.width());
-  const Vec2 m(s * 0.5f);
-  auto P = [s](float x, float y) { return Vec2(x * s, y * s); };
   switch (icon) {
     case Icon::Play:
-      c.Fill(
-          [&](Vec2 p) {
-            return Polygon(p, {P(0.3f, 0.18f), P(0.84f, 0.5f), P(0.3f, 0.82f)}) - s * 0.03f;
-          },
-          kWhite);
-      break;
+      return DrawPlay(c);
     case Icon::Gear:
-      c.Fill(
-          [&](Vec2 p) {
-            float d = Disc(p, m, s * 0.27f);
-            for (int i = 0; i < 8; ++i) {
-              const Vec2 q = Rotate(p - m, -i * kPi / 4);
-              d = std::min(d, Box(q, {0, s * 0.32f}, {s * 0.07f, s * 0.1f}, s * 0.025f));
-            }
-            return std::max(d, -Disc(p, m, s * 0.12f));
-          },
-          kWhite);
-      break;
+      return DrawGear(c);
     case Icon::SoundOn:
-    case Icon::SoundOff: {
-      auto speaker = [&](Vec2 p) {
-        return std::min(Box(p, P(0.22f, 0.5f), P(0.08f, 0.12f), s * 0.02f),
-                        Polygon(p, {P(0.22f, 0.38f), P(0.48f, 0.18f), P(0.48f, 0.82f), P(0.22f, 0.62f)}));
-      };
-      if (icon == Icon::SoundOn) {
-        c.Fill(
-            [&](Vec2 p) {
-              return std::min({speaker(p), Arc(p, P(0.48f, 0.5f), s * 0.16f, s * 0.035f, -0.8f, 0.8f),
-                               Arc(p, P(0.48f, 0.5f), s * 0.3f, s * 0.035f, -0.8f, 0.8f)});
-            },
-            kWhite);
-      } else {
-        c.Fill(
-            [&](Vec2 p) {
-              return std::min({speaker(p), Segment(p, P(0.6f, 0.36f), P(0.86f, 0.64f), s * 0.04f),
-                               Segment(p, P(0.6f, 0.64f), P(0.86f, 0.36f), s * 0.04f)});
-            },
-            kWhite);
-      }
-      break;
-    }
+      return DrawSoundOn(c);
+    case Icon::SoundOff:
+      return DrawSoundOff(c);
     case Icon::VibrateOn:
+      return DrawVibrateOn(c);
     case Icon::VibrateOff:
-      c.Fill(
-          [&](Vec2 p) {
-            float phone =
-                std::max(Box(p, m, P(0.17f, 0.3f), s * 0.06f), -Box(p, m, P(0.11f, 0.22f), s * 0.02f));
-            if (icon == Icon::VibrateOn) {
-              for (float side : {-1.0f, 1.0f}) {
-                phone = std::min(phone, Segment(p, P(0.5f + side * 0.27f, 0.38f),
-                                                P(0.5f + side * 0.27f, 0.62f), s * 0.03f));
-                phone = std::min(phone, Segment(p, P(0.5f + side * 0.37f, 0.42f),
-                                                P(0.5f + side * 0.37f, 0.58f), s * 0.03f));
-              }
-            } else {
-              phone = std::min(phone, Segment(p, P(0.18f, 0.16f), P(0.82f, 0.84f), s * 0.045f));
-            }
-            return phone;
-          },
-          kWhite);
-      break;
+      return DrawVibrateOff(c);
     case Icon::Restart:
-      c.Fill(
-          [&](Vec2 p) {
-            return std::min(Arc(p, m, s * 0.28f, s * 0.055f, 0.9f, 0.9f + 1.65f * kPi),
-                            Polygon(p, {P(0.58f, 0.92f), P(0.8f, 0.72f), P(0.52f, 0.64f)}));
-          },
-          kWhite);
-      break;
+      return DrawRestart(c);
     case Icon::Back:
-      c.Fill(
-          [&](Vec2 p) {
-            return std::min({Segment(p, P(0.28f, 0.5f), P(0.78f, 0.5f), s * 0.06f),
-                             Segment(p, P(0.28f, 0.5f), P(0.5f, 0.72f), s * 0.06f),
-                             Segment(p, P(0.28f, 0.5f), P(0.5f, 0.28f), s * 0.06f)});
-          },
-          kWhite);
-      break;
+      return DrawBack(c);
     case Icon::Video:
-      c.Fill(
-          [&](Vec2 p) {
-            return std::min(Box(p, P(0.4f, 0.5f), P(0.27f, 0.2f), s * 0.06f),
-                            Polygon(p, {P(0.62f, 0.5f), P(0.9f, 0.3f), P(0.9f, 0.7f)}));
-          },
-          kWhite);
-      break;
+      return DrawVideo(c);
     case Icon::Lock:
-      c.Fill(
-          [&](Vec2 p) {
-            const float body = std::max(Box(p, P(0.5f, 0.36f), P(0.28f, 0.22f), s * 0.06f),
-                                        -Disc(p, P(0.5f, 0.38f), s * 0.05f));
-            return std::min(body, Arc(p, P(0.5f, 0.6f), s * 0.17f, s * 0.05f, 0.0f, kPi));
-          },
-          kWhite);
-      break;
+      return DrawLock(c);
     case Icon::Bag:
-      c.Fill(
-          [&](Vec2 p) {
-            return std::min(Box(p, P(0.5f, 0.4f), P(0.3f, 0.26f), s * 0.06f),
-                            Arc(p, P(0.5f, 0.66f), s * 0.15f, s * 0.045f, 0.0f, kPi));
-          },
-          kWhite);
-      break;
+      return DrawBag(c);
     case Icon::Lightning:
-      c.Fill(
-          [&](Vec2 p) {
-            return Polygon(p, {P(0.58f, 0.95f), P(0.24f, 0.45f), P(0.47f, 0.45f), P(0.38f, 0.05f),
-                               P(0.76f, 0.57f), P(0.53f, 0.57f)}) -
-                   s * 0.01f;
-          },
-          kWhite);
-      break;
-    case Icon::Star: {
-      std::vector<Vec2> pts;
-      for (int i = 0; i < 10; ++i) {
-        const float r = (i % 2 == 0 ? 0.46f : 0.2f) * s;
-        const float a = kPi / 2 + i * kPi / 5;
-        pts.push_back(m + r * Vec2(std::cos(a), std::sin(a)));
-      }
-      c.Fill([&](Vec2 p) { return Polygon(p, pts) - s * 0.015f; }, kWhite);
-      break;
-    }
+      return DrawLightning(c);
+    case Icon::Star:
+      return DrawStar(c);
     case Icon::Check:
-      c.Fill(
-          [&](Vec2 p) {
-            return std::min(Segment(p, P(0.2f, 0.52f), P(0.42f, 0.3f), s * 0.07f),
-                            Segment(p, P(0.42f, 0.3f), P(0.82f, 0.72f), s * 0.07f));
-          },
-          kWhite);
-      break;
+      return DrawCheck(c);
     case Icon::Shield:
-      c.Fill(
-          [&](Vec2 p) {
-            return Polygon(p, {P(0.5f, 0.9f), P(0.82f, 0.78f), P(0.78f, 0.4f), P(0.5f, 0.1f), P(0.22f, 0.4f),
-                               P(0.18f, 0.78f)}) -
-                   s * 0.02f;
-          },
-          kWhite);
-      break;
+      return DrawShield(c);
     case Icon::Document:
-      c.Fill(
-          [&](Vec2 p) {
-            float d = std::max(Box(p, m, P(0.26f, 0.36f), s * 0.05f), -Box(p, m, P(0.18f, 0.28f), s * 0.02f));
-            for (float y : {0.62f, 0.5f, 0.38f})
-              d = std::min(d, Segment(p, P(0.36f, y), P(0.64f, y), s * 0.025f));
-            return d;
-          },
-          kWhite);
-      break;
+      return DrawDocument(c);
   }
 }
 
