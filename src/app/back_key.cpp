@@ -7,6 +7,7 @@
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/log/log.h"
 #include "platform/sdk/ad_overlay.h"
+#include "services/fake_rating.h"
 #include "services/fake_review_panel.h"
 #include "services/no_internet_panel.h"
 #include "ui/quit_question.h"
@@ -39,6 +40,19 @@ void BackKey::Press() {
   if (NoInternetPanel* offline = world_.FindComponent<NoInternetPanel>()) {
     engine::Log::Info("Flow : Back Key : Retry Connection");
     offline->Panel_RetryBtn();
+    return;
+  }
+  // The developers' ad test screen (shown only with the logs switch on) closes like its own button.
+  if (engine::GameObject* test = world_.Find("TestPanel")) {
+    engine::Log::Info("Flow : Back Key : Close Ad Test Screen");
+    test->SetActive(false);
+    return;
+  }
+  // The older star pop-up has no close button: back puts it away unanswered, as "later".
+  if (FakeRating* older = world_.FindComponent<FakeRating>();
+      older && older->Popup && older->Popup->activeInHierarchy()) {
+    engine::Log::Info("Flow : Back Key : Close Rating");
+    older->Popup->SetActive(false);
     return;
   }
   if (FakeReviewPanel* stars = world_.FindComponent<FakeReviewPanel>()) {

@@ -14,6 +14,7 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/sdk/ad_overlay.h"
+#include "services/fake_rating.h"
 #include "ui/device_facts.h"
 #include "ui/quit_question.h"
 
@@ -116,6 +117,23 @@ TEST_F(LifecycleTest, TheBackKeyWaitsForAFullScreenAdToClose) {
   overlay->PressClose();
   back.Press();
   EXPECT_FALSE(question.shown());
+}
+
+// Panels of the services layer over the game close with the back key, the topmost first.
+TEST_F(LifecycleTest, TheBackKeyClosesTheTestScreenThenTheOlderStarPopUp) {
+  BackKey back(world, input, nullptr);
+  engine::GameObject& ratingRoot = world.CreateObject("FakeRating");
+  FakeRating& rating = ratingRoot.AddComponent<FakeRating>();
+  engine::GameObject& popup = world.CreateObject("Popup", &ratingRoot.transform());
+  rating.Popup = &popup;
+  engine::GameObject& test = world.CreateObject("TestPanel");
+  world.Step(kDt);
+  popup.SetActive(true);
+  back.Press();
+  EXPECT_FALSE(test.activeSelf());
+  EXPECT_TRUE(popup.activeSelf());
+  back.Press();
+  EXPECT_FALSE(popup.activeSelf());
 }
 
 }  // namespace

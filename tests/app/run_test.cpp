@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/engine/render/image.h"
 #include "platform/engine/store/settings_store.h"
 
@@ -31,7 +33,9 @@ RunResult Exec(const std::string& args, const std::string& prefix = "") {
 }
 
 std::filesystem::path TempDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / (std::string("webfling_run_") + name);
+  // The process id keeps checkouts that run the suite at the same time out of each other's folders.
+  auto dir = std::filesystem::temp_directory_path() /
+             ("webfling_run_" + std::to_string(getpid()) + "_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
