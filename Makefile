@@ -30,12 +30,11 @@ test: build
 # addresses, and scanning them crashed the checker on some machines). Should the checker still crash
 # by itself in a test that passed, tools/asan-tests.sh runs that test again without it.
 SANITIZER_ENV := MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0 ASAN_OPTIONS=intercept_tls_get_addr=0
-WINDOW_TESTS := Executable\.|WindowTest\.
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	env $(SANITIZER_ENV) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 bash tools/asan-tests.sh build/asan -j $(JOBS) --timeout 900 -E '$(WINDOW_TESTS)'
-	cd build/asan && env $(SANITIZER_ENV) ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(WINDOW_TESTS)'
+	env $(SANITIZER_ENV) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 bash tools/asan-tests.sh build/asan -j $(JOBS) --timeout 900 -LE window
+	cd build/asan && env $(SANITIZER_ENV) ASAN_OPTIONS=intercept_tls_get_addr=0:detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900 -L window
 
 # The threaded parts (dispatcher, simulators, audio mixer, Android bridge) under the thread sanitizer.
 TSAN_TESTS := tests_ads tests_platform_sdk tests_platform_android tests_platform_engine_audio

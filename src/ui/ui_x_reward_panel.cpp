@@ -56,7 +56,7 @@ void UI_XRewardPanel::OnUpdate() {
   // saw at the press is the one paid, however long the tap lasts; a press that slides off lets it
   // swing on.
   const bool pressed = RewardBtn && RewardBtn->pressed();
-  if (pressed && !heldByPress_ && ArrowMovement.IsPlaying()) {
+  if (pressed && !heldByPress_ && ArrowMovement.isPlaying()) {
     ArrowMovement.Pause();
     heldByPress_ = true;
   } else if (!pressed && heldByPress_) {

@@ -103,15 +103,15 @@ TEST_F(CharactersTest, AnElectrifiedBodyKeepsItsEffectAndItsWalkForTheSecondBefo
   engine::ScopedLogCapture log;
   Body(enemy).Die();
   EXPECT_FALSE(Body(enemy).isDead);
-  EXPECT_TRUE(enemy.currentEffect->IsPlaying());
+  EXPECT_TRUE(enemy.currentEffect->isPlaying());
   EXPECT_EQ(log.Count("Flow : Basic Movement : Die"), 0);
   Body(enemy).Die();  // a second blow during that second starts nothing new
   Seconds(0.9f);
   EXPECT_FALSE(Body(enemy).isDead);
-  EXPECT_TRUE(enemy.currentEffect->IsPlaying());
+  EXPECT_TRUE(enemy.currentEffect->isPlaying());
   Seconds(0.2f);
   EXPECT_TRUE(Body(enemy).isDead);
-  EXPECT_FALSE(enemy.currentEffect->IsPlaying());
+  EXPECT_FALSE(enemy.currentEffect->isPlaying());
   EXPECT_TRUE(Body(enemy).canMove);
   EXPECT_EQ(log.Count("Flow : Enemy : On Death Event"), 1);
 }

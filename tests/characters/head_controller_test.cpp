@@ -103,7 +103,7 @@ TEST_F(HeadControllerTest, LookAtRunsOnRealTimeUnderSlowMotion) {
   ExpectNear(HeadController::_target, {0, 2, -10});
   EXPECT_NEAR(HeadController::_lookWeight, 0, 1e-4f);
   EXPECT_FLOAT_EQ(follower._anim->speed, 1);
-  EXPECT_FALSE(HeadController::_lookSequence.IsActive());
+  EXPECT_FALSE(HeadController::_lookSequence.isActive());
   // Only about a tenth of that passed in game time.
   EXPECT_LT(world.time().time(), 0.2);
 }

@@ -109,7 +109,7 @@ class Animator : public Component {
   AnimatorStateInfo GetCurrentStateInfo() const;
   // The destination of the running cross-fade (invalid when none runs).
   AnimatorStateInfo GetNextStateInfo() const;
-  bool IsInTransition() const { return transitioning_; }
+  bool isInTransition() const { return transitioning_; }
   // 0..1 through the running cross-fade.
   float transitionProgress() const;
   // Jumps to a state at once. Unknown states log a warning.

@@ -217,7 +217,7 @@ class InputAction {
   InputActionPhase phase() const;
   Vec2 ReadValueVec2() const { return value_; }
   float ReadValueFloat() const { return value_.x; }
-  bool IsPressed() const { return pressed_; }
+  bool isPressed() const { return pressed_; }
   bool WasPressedThisFrame() const { return pressedThisFrame_; }
   bool WasReleasedThisFrame() const { return releasedThisFrame_; }
   bool WasPerformedThisFrame() const { return performedThisFrame_; }

@@ -273,7 +273,7 @@ void Rigidbody::WakeUp() {
   if (Built() && !state_->kinematic) state_->body->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const {
+bool Rigidbody::isSleeping() const {
   return Built() && !state_->kinematic && state_->body->getActivationState() == ISLAND_SLEEPING;
 }
 

@@ -80,7 +80,7 @@ class Rigidbody : public Component {
 
   void Sleep();
   void WakeUp();
-  bool IsSleeping() const;
+  bool isSleeping() const;
 
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void AddRelativeForce(Vec3 localForce, ForceMode mode = ForceMode::Force);

@@ -106,9 +106,9 @@ class ParticleSystem : public Component {
 
   // True from Play (or activation with playOnAwake) until stopped, or until a one-shot play's last
   // particle died.
-  bool IsPlaying() const { return playing_ || (autoPlayPending_ && playOnAwake); }
-  bool IsEmitting() const { return emitting_; }
-  bool IsAlive() const { return IsPlaying() || !particles_.empty(); }
+  bool isPlaying() const { return playing_ || (autoPlayPending_ && playOnAwake); }
+  bool isEmitting() const { return emitting_; }
+  bool isAlive() const { return isPlaying() || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
   // Seconds into the current cycle.
   float time() const { return time_; }

@@ -26,18 +26,18 @@ TweenSystem* Tween::system() const {
   return tween_detail::FindSystem(system_);
 }
 
-bool Tween::IsActive() const {
+bool Tween::isActive() const {
   TweenSystem* s = system();
   return s && s->Resolve(*this);
 }
 
-bool Tween::IsPlaying() const {
+bool Tween::isPlaying() const {
   TweenSystem* s = system();
   const auto* r = s ? s->Resolve(*this) : nullptr;
   return r && !r->paused && !r->complete;
 }
 
-bool Tween::IsComplete() const {
+bool Tween::isComplete() const {
   TweenSystem* s = system();
   const auto* r = s ? s->Resolve(*this) : nullptr;
   return r && r->complete;

@@ -48,10 +48,10 @@ class Tween {
   Tween() = default;
 
   // Alive: not killed, and not completed-and-auto-killed.
-  explicit operator bool() const { return IsActive(); }
-  bool IsActive() const;
-  bool IsPlaying() const;
-  bool IsComplete() const;
+  explicit operator bool() const { return isActive(); }
+  bool isActive() const;
+  bool isPlaying() const;
+  bool isComplete() const;
   // Seconds played after the delay, loops included.
   float Elapsed() const;
   // Seconds of one loop (a sequence: its whole length).

@@ -14,7 +14,7 @@ void UiDrawContext::Add(const ScreenRect& local, const Quad2D& style) {
   q.stencil = stencil_;
   // A mask's shape comes from its image's alpha; its colour must not fade the stencil away.
   if (stencilOnly) q.color.a = 1;
-  if (toScreen_.IsTranslation()) {
+  if (toScreen_.isTranslation()) {
     q.min = local.min + Vec2{toScreen_.tx, toScreen_.ty};
     q.max = local.max + Vec2{toScreen_.tx, toScreen_.ty};
   } else {

@@ -69,7 +69,7 @@ void Text::Emit(UiDrawContext& context) {
       break;
   }
   // Whole pixels keep unscaled glyphs sharp.
-  if (context.toScreen().IsTranslation()) {
+  if (context.toScreen().isTranslation()) {
     min.x = std::round(min.x + context.toScreen().tx) - context.toScreen().tx;
     min.y = std::round(min.y + context.toScreen().ty) - context.toScreen().ty;
   }

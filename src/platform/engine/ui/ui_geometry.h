@@ -28,7 +28,7 @@ struct Affine2 {
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   float Determinant() const { return a * d - b * c; }
-  bool IsTranslation() const { return a == 1 && b == 0 && c == 0 && d == 1; }
+  bool isTranslation() const { return a == 1 && b == 0 && c == 0 && d == 1; }
 
   // this * other: applies `other` first.
   Affine2 operator*(const Affine2& o) const {

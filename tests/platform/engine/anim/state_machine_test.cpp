@@ -173,14 +173,14 @@ TEST(AnimatorStateMachine, CrossFadeBlendsAndAnInterruptionFadesFromTheCurrentPo
   Animator& a = *rig.animator;
   a.SetBool("Walk", true);
   world.Step(kDt);  // the fade starts at weight 0
-  EXPECT_TRUE(a.IsInTransition());
+  EXPECT_TRUE(a.isInTransition());
   EXPECT_TRUE(a.GetNextStateInfo().IsName("Walk"));
   EXPECT_NEAR(Pitch(rig.bone(HumanBone::Chest)), 0, 0.01f);
   world.StepFrames(2, kDt);  // halfway
   EXPECT_NEAR(a.transitionProgress(), 0.5f, 1e-5f);
   EXPECT_NEAR(Pitch(rig.bone(HumanBone::Chest)), 20, 0.05f);
   world.StepFrames(2, kDt);
-  EXPECT_FALSE(a.IsInTransition());
+  EXPECT_FALSE(a.isInTransition());
   EXPECT_EQ(StateName(a), "Walk");
   EXPECT_NEAR(Pitch(rig.bone(HumanBone::Chest)), 40, 0.01f);
 
@@ -216,7 +216,7 @@ TEST(AnimatorStateMachine, PlayCrossFadeAndStateInfo) {
 
   a.SetBool("Walk", true);  // or Walk would fall straight back to Idle
   a.CrossFade("Walk", 0.25f);
-  EXPECT_TRUE(a.IsInTransition());
+  EXPECT_TRUE(a.isInTransition());
   world.StepFrames(2, kDt);
   EXPECT_EQ(StateName(a), "Walk");
 

@@ -229,7 +229,7 @@ TEST_F(InputActionTest, BadBindingsAreLoggedAndIgnored) {
   EXPECT_TRUE(log.Contains("composite has no part \"sideways\""));
   input.InjectKeyDown(Key::W);
   world.Step(kDt);
-  EXPECT_FALSE(a.IsPressed());
+  EXPECT_FALSE(a.isPressed());
 }
 
 // The web shooter relies on this order: the fire action's callbacks come before the per-frame hooks.

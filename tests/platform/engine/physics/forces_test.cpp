@@ -186,13 +186,13 @@ TEST_F(ForcesTest, SleepAndWake) {
   GameObject& g = Box("Body", {0, 0.5f, 0});
   auto& rb = *g.GetComponent<Rigidbody>();
   rb.Sleep();
-  EXPECT_TRUE(rb.IsSleeping());
+  EXPECT_TRUE(rb.isSleeping());
   rb.WakeUp();
-  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_FALSE(rb.isSleeping());
   Steps(200);  // resting on the ground it falls asleep by itself
-  EXPECT_TRUE(rb.IsSleeping());
+  EXPECT_TRUE(rb.isSleeping());
   rb.AddForce({0, 100, 0}, ForceMode::Impulse);
-  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_FALSE(rb.isSleeping());
 }
 
 TEST_F(ForcesTest, CentreOfMassFromCollidersOrAtTheOrigin) {

@@ -32,16 +32,16 @@ TEST_F(ParticleSystemTest, BurstEmitsAtOnceAndEndsWhenItsParticlesDie) {
   ParticleSystem& ps = Burst(12, 0.5f);
   int finished = 0;
   ps.finished.Add([&] { ++finished; });
-  EXPECT_FALSE(ps.IsPlaying());
+  EXPECT_FALSE(ps.isPlaying());
   ps.Play();
-  EXPECT_TRUE(ps.IsPlaying());
+  EXPECT_TRUE(ps.isPlaying());
   EXPECT_EQ(ps.particleCount(), 12);
   world.StepSeconds(0.4f, kDt);
   EXPECT_EQ(ps.particleCount(), 12);
-  EXPECT_TRUE(ps.IsPlaying());
+  EXPECT_TRUE(ps.isPlaying());
   world.StepSeconds(0.2f, kDt);
   EXPECT_EQ(ps.particleCount(), 0);
-  EXPECT_FALSE(ps.IsPlaying());
+  EXPECT_FALSE(ps.isPlaying());
   EXPECT_EQ(finished, 1);
   world.StepSeconds(1, kDt);
   EXPECT_EQ(finished, 1);
@@ -54,14 +54,14 @@ TEST_F(ParticleSystemTest, StopActionDeactivatesOrDestroysTheObject) {
   GameObject& pooledObject = pooled.gameObject();
   pooledObject.SetActive(false);
   pooledObject.SetActive(true);  // taken from a pool: plays on activation
-  EXPECT_TRUE(pooled.IsPlaying());
+  EXPECT_TRUE(pooled.isPlaying());
   world.Step(kDt);
   EXPECT_EQ(pooled.particleCount(), 5);
   world.StepSeconds(0.5f, kDt);
   EXPECT_FALSE(pooledObject.activeSelf());
   // Activated again, it plays again.
   pooledObject.SetActive(true);
-  EXPECT_TRUE(pooled.IsPlaying());
+  EXPECT_TRUE(pooled.isPlaying());
   world.Step(kDt);
   EXPECT_EQ(pooled.particleCount(), 5);
 
@@ -81,22 +81,22 @@ TEST_F(ParticleSystemTest, LoopingEmitterKeepsGoingUntilStopped) {
   ps.rateOverTime = 30;
   ps.startLifetime = 10;
   ps.bursts = {{.time = 0.25f, .count = 3}};
-  EXPECT_TRUE(ps.IsPlaying());      // plays on awake
+  EXPECT_TRUE(ps.isPlaying());      // plays on awake
   world.StepSeconds(2 + kDt, kDt);  // the first frame only starts it
   // 30 per second for 2 s, plus a burst of 3 in each of 4 cycles.
   EXPECT_NEAR(ps.particleCount(), 60 + 12, 1);
-  EXPECT_TRUE(ps.IsPlaying());
+  EXPECT_TRUE(ps.isPlaying());
 
   ps.Stop();
-  EXPECT_FALSE(ps.IsPlaying());
-  EXPECT_FALSE(ps.IsEmitting());
+  EXPECT_FALSE(ps.isPlaying());
+  EXPECT_FALSE(ps.isEmitting());
   const int left = ps.particleCount();
   world.StepSeconds(1, kDt);
   EXPECT_EQ(ps.particleCount(), left);  // alive until their lifetime ends, nothing new
-  EXPECT_TRUE(ps.IsAlive());
+  EXPECT_TRUE(ps.isAlive());
   ps.Stop(true);
   EXPECT_EQ(ps.particleCount(), 0);
-  EXPECT_FALSE(ps.IsAlive());
+  EXPECT_FALSE(ps.isAlive());
 
   // Play while playing does not restart (no second burst at time zero).
   ps.bursts = {{.time = 0, .count = 4}};
@@ -153,7 +153,7 @@ TEST_F(ParticleSystemTest, DeactivatingClearsWithoutTheStopAction) {
   ps.Play();
   ps.gameObject().SetActive(false);
   EXPECT_EQ(ps.particleCount(), 0);
-  EXPECT_FALSE(ps.IsPlaying());
+  EXPECT_FALSE(ps.isPlaying());
   world.StepSeconds(0.5f, kDt);
   EXPECT_EQ(finished, 0);
 }

@@ -159,7 +159,7 @@ TEST_F(SequenceTest, RewindRestoresEveryNestedStartValue) {
   s.Restart();
   Run(1);
   EXPECT_FLOAT_EQ(b, 1);
-  EXPECT_TRUE(s.IsComplete());
+  EXPECT_TRUE(s.isComplete());
 }
 
 TEST_F(SequenceTest, ATweenWhoseTargetDiesIsSkippedAndTheRestPlaysOn) {

@@ -32,7 +32,7 @@ TEST_F(TweenTest, MovesAlongItsEaseAndDiesOnCompletion) {
   Run(0.25f);
   EXPECT_FLOAT_EQ(t().localPosition().x, 2);
   EXPECT_TRUE(linear);
-  EXPECT_TRUE(linear.IsPlaying());
+  EXPECT_TRUE(linear.isPlaying());
   Run(0.75f);
   EXPECT_FLOAT_EQ(t().localPosition().x, 8);
   EXPECT_FALSE(linear);
@@ -147,11 +147,11 @@ TEST_F(TweenTest, KillCompleteAndRewindRunTheirCallbacksOnce) {
 
   // Without auto-kill a completed tween stays, and can be rewound and played again.
   EXPECT_TRUE(d);
-  EXPECT_TRUE(d.IsComplete());
+  EXPECT_TRUE(d.isComplete());
   EXPECT_EQ(reusable.completed, 1);
   d.Rewind();
   EXPECT_FLOAT_EQ(reusable.value, 0);
-  EXPECT_FALSE(d.IsPlaying());
+  EXPECT_FALSE(d.isPlaying());
   Run(0.5f);
   EXPECT_FLOAT_EQ(reusable.value, 0);
   d.Restart();
@@ -187,7 +187,7 @@ TEST_F(TweenTest, GotoAndOnStartAfterTheDelay) {
   EXPECT_EQ(starts, 1);
   tw.Goto(0.5f);
   EXPECT_FLOAT_EQ(t().localPosition().x, 4);
-  EXPECT_FALSE(tw.IsPlaying());
+  EXPECT_FALSE(tw.isPlaying());
   Run(0.5f);
   EXPECT_FLOAT_EQ(t().localPosition().x, 4);
   tw.Goto(0.75f, true);
@@ -351,7 +351,7 @@ TEST_F(TweenTest, HandlesOutliveTheirWorldSafely) {
   EXPECT_FALSE(kept);
   kept.Kill();
   kept.Rewind();
-  EXPECT_FALSE(kept.IsPlaying());
+  EXPECT_FALSE(kept.isPlaying());
 }
 
 TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
