@@ -175,6 +175,23 @@ async function main() {
     check(levelAfter === levelBefore + 1, `a reload resumes at the stored level (${levelBefore} before the bot's win, ${levelAfter} after)`);
     await page.waitForTimeout(6000);
     fs.writeFileSync(path.join(outDir, 'resumed.png'), await page.screenshot());
+
+    // A lost GL context: the game comes back on a fresh one, at the same stored level.
+    await page.evaluate(() => {
+      window.beforeTheLoss = true;
+      const ext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      ext.loseContext();
+      setTimeout(() => ext.restoreContext(), 300);
+    });
+    await until('the game running again after a lost GL context', 60000, () => page.evaluate(
+      () => !window.beforeTheLoss && window.webfling && window.webfling.running));
+    const back = await until('drawing again after a lost GL context', 30000, async () => {
+      const png = await page.screenshot();
+      return (await screenFacts(page, png)).colours >= 64 ? png : null;
+    });
+    fs.writeFileSync(path.join(outDir, 'after-context-loss.png'), back);
+    check(await page.evaluate(() => Module._webfling_stored_level()) === levelAfter,
+          `a lost GL context is rebuilt and the game goes on at the stored level (${outDir}/after-context-loss.png)`);
     await page.close();
 
     // 5. A bad link explains itself in the page.

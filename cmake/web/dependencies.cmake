@@ -45,6 +45,6 @@ add_library(webfling::stb INTERFACE IMPORTED)
 target_include_directories(webfling::stb SYSTEM INTERFACE ${hostinc}/stb)
 
 # Every source sees the library gaps filled; exceptions are caught as on the desktop.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine "SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/web/compat/webfling_compat.h")
+add_compile_options(-fexceptions -msimd128 -Wno-deprecated-experimental-coroutine "SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/web/compat/webfling_compat.h")
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web/compat)
 add_link_options(-fexceptions)

@@ -1,12 +1,11 @@
 #include "platform/engine/core/resources.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/engine/log/log.h"
+#include "platform/engine/sdl/asset_file.h"
 
 namespace engine {
 namespace {
@@ -104,11 +103,7 @@ std::optional<std::string> Resources::ReadText(std::string_view path) {
     Refuse(path, why);
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadAssetFile(file.string());
 }
 
 bool Resources::Exists(std::string_view path) {

@@ -24,8 +24,12 @@ bool Window::Open(const WindowOptions& options) {
   quit_ = false;
   // With no display to reach, SDL would try each windowing system in turn (and their libraries print
   // their complaints) before it settles on offscreen: go there at once, and say so once below.
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+  const bool noDisplay = false;  // the page's canvas and the phone's screen need no display server
+#else
   const bool noDisplay =
       !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+#endif
   if (headless_ || noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // The back button is the game's to answer; left to the system it would close the app at once.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
