@@ -172,6 +172,23 @@ class GameRun final : public SteppedRun {
   bool fixedStep() const override { return fixedStep_; }
 
  private:
+  // Start, in order: the log file and the settings store; the window; the world with its engine
+  // systems; the recording or replay; the services and the platform stand-ins; the session and its
+  // scenes; the run's limits.
+  void OpenLogAndStore();
+  void OpenWindow();
+  void BuildWorld();
+  std::optional<int> StartRecordOrReplay();
+  void StartServicesAndPlatform();
+  void StartSession();
+  void SetLimits();
+  // Frame, in order: the window's events; the replay handed over to the bot; the frame time; the
+  // screenshot; the frame-rate cap.
+  bool PumpWindow();
+  void HandReplayToBot();
+  float NextFrameTime();
+  void TakeScreenshot(float dt);
+  void CapFrameRate();
   void TearDown();
 
   Options options_;
@@ -209,25 +226,44 @@ class GameRun final : public SteppedRun {
 }  // namespace
 
 std::optional<int> GameRun::Start() {
-  const Options& options = options_;
   engine::Resources::SetRoot(AssetDir());
   // A build that ships its fonts with the assets (the page, a phone) draws its text with those.
   if (std::error_code ec; std::filesystem::is_regular_file(AssetDir() / "fonts/DejaVuSans.ttf", ec))
     engine::TextRaster::SetFontFiles((AssetDir() / "fonts/DejaVuSans.ttf").string(),
                                      (AssetDir() / "fonts/DejaVuSans-Bold.ttf").string());
-  if (std::vector<std::string> problems = CheckServiceOptions(options); !problems.empty()) {
+  if (std::vector<std::string> problems = CheckServiceOptions(options_); !problems.empty()) {
     for (const std::string& p : problems) std::fprintf(stderr, "webfling: %s\n", p.c_str());
     std::fputs(("\n" + UsageText()).c_str(), stderr);
     return kExitUsage;
   }
   started_ = true;
+  OpenLogAndStore();
+  OpenWindow();
+  BuildWorld();
+  if (std::optional<int> failed = StartRecordOrReplay()) return failed;
+  StartServicesAndPlatform();
+  StartSession();
+
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
+
+  SetLimits();
+  last_ = std::chrono::steady_clock::now();
+  runStart_ = last_;
+  return std::nullopt;
+}
+
+void GameRun::OpenLogAndStore() {
   logFile_ = std::make_shared<engine::FileSink>((dataDir_ / "webfling.log").string());
   logFileId_ = engine::Log::AddSink(logFile_);
 
   store_ = std::make_unique<engine::SettingsStore>();
   store_->Open((dataDir_ / "settings.db").string());
   engine::Prefs::Use(store_.get());
+}
 
+void GameRun::OpenWindow() {
+  const Options& options = options_;
   engine::Application::Reset();
   engine::Screen::SetMaxAspect(kWidestAspect);
   window_ = std::make_unique<engine::Window>();
@@ -240,18 +276,23 @@ std::optional<int> GameRun::Start() {
     windowOpen_ = window_->Open(wo);
     if (!windowOpen_ && !options.headless) engine::Log::Warning("no window could be opened; running without one");
   }
+}
 
+void GameRun::BuildWorld() {
   world_ = std::make_unique<engine::World>();
   engine::World& world = *world_;
-  AddEngineSystems(world, options.headless);
+  AddEngineSystems(world, options_.headless);
   world.AddSystem<InterfaceToRenderer>();
   engine::RendererOptions ro;
   ro.surface = windowOpen_ ? window_.get() : nullptr;
-  ro.forceNull = options.headless && !wantPixels_;
+  ro.forceNull = options_.headless && !wantPixels_;
   renderer_ = &world.AddSystem<engine::Renderer>(ro);
-  engine::InputSystem& input = *world.GetSystem<engine::InputSystem>();
-  sdlInput_ = std::make_unique<engine::SdlInput>(input);
+  sdlInput_ = std::make_unique<engine::SdlInput>(*world.GetSystem<engine::InputSystem>());
+}
 
+std::optional<int> GameRun::StartRecordOrReplay() {
+  const Options& options = options_;
+  engine::InputSystem& input = *world_->GetSystem<engine::InputSystem>();
   if (!options.replay.empty()) {
     std::string why;
     auto recording = engine::InputRecording::Load(options.replay, &why);
@@ -270,7 +311,12 @@ std::optional<int> GameRun::Start() {
     }
     input.StartRecording([recorder = recorder_](const engine::InputFrame& f) { recorder->Write(f); });
   }
+  return std::nullopt;
+}
 
+void GameRun::StartServicesAndPlatform() {
+  const Options& options = options_;
+  engine::World& world = *world_;
   // Stepped at a fixed frame time, the simulated services keep to the frames too (see SimClock).
   fixedStep_ = options.headless || !options.replay.empty() || !options.record.empty();
   // Without threads of their own the simulators can only answer on frame time, which then follows the
@@ -285,7 +331,8 @@ std::optional<int> GameRun::Start() {
         if (mediation) mediation->SimulateApplicationState(away);
       },
       [overlay = services_->sims.env.overlay] { return overlay && overlay->FullScreen().has_value(); });
-  backKey_ = std::make_unique<BackKey>(world, input, services_->sims.env.overlay);
+  backKey_ =
+      std::make_unique<BackKey>(world, *world.GetSystem<engine::InputSystem>(), services_->sims.env.overlay);
   // A replayed resize resizes what we draw into; a live one already has.
   resizeListener_ = engine::Application::surfaceResized().Add([this](int w, int h) {
     if (!replay_) return;
@@ -295,7 +342,11 @@ std::optional<int> GameRun::Start() {
       engine::Screen::SetSurfaceSize(w, h);
   });
   if (windowOpen_) drawnWidth_ = window_->drawableWidth(), drawnHeight_ = window_->drawableHeight();
+}
 
+void GameRun::StartSession() {
+  const Options& options = options_;
+  engine::World& world = *world_;
   session_ = std::make_unique<GameSession>(world, options);
   if (options.autoplay) {
     engine::GameObject& botObject = world.CreateObject("Autoplay");
@@ -306,10 +357,10 @@ std::optional<int> GameRun::Start() {
   }
   RegisterScenes(world, *session_, *services_);
   world.LoadScene(options.scene);
+}
 
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
-
+void GameRun::SetLimits() {
+  const Options& options = options_;
   autoplay_ = options.autoplay;
   if (options.frames) frameLimit_ = *options.frames;
   if (options.seconds) frameLimit_ = static_cast<long long>(*options.seconds / kFixedFrame + 0.5f);
@@ -317,62 +368,75 @@ std::optional<int> GameRun::Start() {
   // where the recording leaves the game.
   if (replay_ && !frameLimit_ && !options.autoplay) frameLimit_ = replay_->frameCount();
   shotAt_ = options.screenshotAt.value_or(1.0f);
-
-  last_ = std::chrono::steady_clock::now();
-  runStart_ = last_;
-  return std::nullopt;
 }
 
 bool GameRun::Frame() {
   if (gQuit || engine::Application::quitRequested() || (frameLimit_ && frame_ >= *frameLimit_)) return false;
   engine::World& world = *world_;
-  if (windowOpen_) {
-    const engine::SdlWindowSize inputArea = InputArea(*window_);
-    bool keepGoing = window_->PumpEvents([&](const SDL_Event& e) { sdlInput_->Handle(e, inputArea); });
-    if (!keepGoing) return false;
-    sdlInput_->ApplyCursorState();
-    if (window_->drawableWidth() != drawnWidth_ || window_->drawableHeight() != drawnHeight_) {
-      drawnWidth_ = window_->drawableWidth();
-      drawnHeight_ = window_->drawableHeight();
-      world.GetSystem<engine::InputSystem>()->InjectResize(drawnWidth_, drawnHeight_);  // for a recording
-    }
+  if (windowOpen_ && !PumpWindow()) return false;
+  HandReplayToBot();
+  const float dt = NextFrameTime();
+  ++frame_;
+  sdk::SimClock::Advance(dt);
+  world.Step(dt);
+  if (wantPixels_ && world.time().unscaledTime() + 1e-6 >= shotAt_) {
+    TakeScreenshot(dt);
+    return false;
   }
-  if (replay_ && autoplay_) {
-    engine::InputSystem* input = world.GetSystem<engine::InputSystem>();
-    if (input && input->replayFinished()) {
-      // Until here the recording was the only input, and the bot's own touches were dropped.
-      input->StopReplay();
-      replay_.reset();
-    }
+  session_->Tick();
+  if (session_->finished()) return false;
+  if (windowOpen_ && !options_.headless) CapFrameRate();
+  return true;
+}
+
+bool GameRun::PumpWindow() {
+  const engine::SdlWindowSize inputArea = InputArea(*window_);
+  bool keepGoing = window_->PumpEvents([&](const SDL_Event& e) { sdlInput_->Handle(e, inputArea); });
+  if (!keepGoing) return false;
+  sdlInput_->ApplyCursorState();
+  if (window_->drawableWidth() != drawnWidth_ || window_->drawableHeight() != drawnHeight_) {
+    drawnWidth_ = window_->drawableWidth();
+    drawnHeight_ = window_->drawableHeight();
+    world_->GetSystem<engine::InputSystem>()->InjectResize(drawnWidth_, drawnHeight_);  // for a recording
   }
+  return true;
+}
+
+void GameRun::HandReplayToBot() {
+  if (!replay_ || !autoplay_) return;
+  engine::InputSystem* input = world_->GetSystem<engine::InputSystem>();
+  if (input && input->replayFinished()) {
+    // Until here the recording was the only input, and the bot's own touches were dropped.
+    input->StopReplay();
+    replay_.reset();
+  }
+}
+
+float GameRun::NextFrameTime() {
   float dt = replay_ ? replay_->FrameTime(frame_, kFixedFrame) : kFixedFrame;
   if (!fixedStep_) {
     auto now = std::chrono::steady_clock::now();
     dt = std::min(0.1f, std::chrono::duration<float>(now - last_).count());
     last_ = now;
   }
-  ++frame_;
-  sdk::SimClock::Advance(dt);
-  world.Step(dt);
-  if (wantPixels_ && world.time().unscaledTime() + 1e-6 >= shotAt_) {
-    world.Step(dt);  // the frame shown last is the one read back
-    if (!renderer_->SaveScreenshotPng(options_.screenshot.string())) {
-      engine::Log::Error("screenshot: could not write '" + options_.screenshot.string() + "'");
-      exitCode_ = kExitFailure;
-    } else {
-      engine::Log::Info("screenshot written to " + options_.screenshot.string());
-    }
-    return false;
+  return dt;
+}
+
+void GameRun::TakeScreenshot(float dt) {
+  world_->Step(dt);  // the frame shown last is the one read back
+  if (!renderer_->SaveScreenshotPng(options_.screenshot.string())) {
+    engine::Log::Error("screenshot: could not write '" + options_.screenshot.string() + "'");
+    exitCode_ = kExitFailure;
+  } else {
+    engine::Log::Info("screenshot written to " + options_.screenshot.string());
   }
-  session_->Tick();
-  if (session_->finished()) return false;
-  if (windowOpen_ && !options_.headless) {
-    const int cap = FrameRateCap();
-    if (cap != frameCap_) engine::Log::Info("frame rate: at most " + std::to_string(cap) + " per second");
-    frameCap_ = cap;
-    window_->LimitFrameRate(cap);
-  }
-  return true;
+}
+
+void GameRun::CapFrameRate() {
+  const int cap = FrameRateCap();
+  if (cap != frameCap_) engine::Log::Info("frame rate: at most " + std::to_string(cap) + " per second");
+  frameCap_ = cap;
+  window_->LimitFrameRate(cap);
 }
 
 int GameRun::Finish() {
