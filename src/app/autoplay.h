@@ -209,7 +209,7 @@ class Autoplay : public engine::Component {
     float distance = 0;
   };
 
-  // ---- the frame ----
+  // ---- the frame (autoplay.cpp; the panels, popups and ads: autoplay_panels.cpp) ----
   void WatchLevelEnd(GameManager* gm);
   bool HandleAd(float realDt);
   bool HandlePopups();
@@ -218,14 +218,14 @@ class Autoplay : public engine::Component {
   void HandleFail(engine::GameObject& panel);
   void Play(GameManager& gm);
 
-  // ---- touches ----
+  // ---- touches (autoplay_taps.cpp) ----
   void AdvanceGesture(float realDt);
   void StartGesture(GestureKind kind, engine::Vec2 start, engine::Vec2 end);
   void LiftFinger();
   bool Touchable(engine::Vec2 point);
   engine::Vec2 DragEnd(engine::Vec2 start, bool towards, engine::Vec2 target);
 
-  // ---- play ----
+  // ---- play (the fight: autoplay_play.cpp; targets: autoplay_targets.cpp; aim: autoplay_aim.cpp) ----
   ThrowAndGrab* FindShooter(GameManager& gm) const;
   // Whether the web's aim may lock on now (the game turns it off once a checkpoint was found
   // cleared, and on levels that forbid grabbing).
@@ -248,7 +248,7 @@ class Autoplay : public engine::Component {
   // The nearest prop in sight that a press would lock on to.
   GrabbableObject* FindProp(const engine::Camera& camera, const ThrowAndGrab& shooter, engine::Vec2& screen);
 
-  // ---- buttons ----
+  // ---- buttons (autoplay_buttons.cpp) ----
   bool ClickWhenReady(engine::Button* button);
   // Buttons are pressed as a finger presses them: down on the middle now, up at the next update,
   // through the input system, so a recording of the run holds the press. A button a touch cannot be
