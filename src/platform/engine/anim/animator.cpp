@@ -460,8 +460,7 @@ void Animator::ApplyPose() {
     Transform* t = Bone(static_cast<int>(i));
     if (!t) continue;
     const Binding& b = bindings_[i];
-    t->SetLocalRotation(b.restRotation * pose_[i].rotation);
-    t->SetLocalPosition(b.restPosition + pose_[i].position);
+    t->SetLocalPositionAndRotation(b.restPosition + pose_[i].position, b.restRotation * pose_[i].rotation);
   }
 }
 

@@ -190,8 +190,24 @@ void Transform::SetEulerAngles(Vec3 d) {
   SetRotation(Euler(d));
 }
 void Transform::SetPositionAndRotation(Vec3 p, Quat r) {
-  SetPosition(p);
-  SetRotation(r);
+  // The same values as SetPosition then SetRotation, with one pass down the hierarchy instead of two.
+  r = glm::normalize(r);
+  if (parent_) {
+    localPosition_ = parent_->InverseTransformPoint(p);
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * r);
+  } else {
+    localPosition_ = p;
+    localRotation_ = r;
+  }
+  version_ += 2;
+  Invalidate();
+}
+
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat r) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(r);
+  version_ += 2;
+  Invalidate();
 }
 
 Vec3 Transform::forward() const {

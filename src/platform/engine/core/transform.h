@@ -41,6 +41,7 @@ class Transform {
   Vec3 localEulerAngles() const;
   void SetLocalPosition(Vec3 p);
   void SetLocalRotation(Quat r);
+  void SetLocalPositionAndRotation(Vec3 p, Quat r);
   void SetLocalScale(Vec3 s);
   void SetLocalEulerAngles(Vec3 degrees);
 

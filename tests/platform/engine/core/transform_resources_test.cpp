@@ -90,7 +90,7 @@ TEST(Transform, CachedWorldPoseFollowsEveryWriteAnywhereInTheChain) {
     std::vector<std::uint32_t> before;
     if (watch)
       for (Transform* x : all) before.push_back(x->poseVersion());
-    const int op = next(7);
+    const int op = next(9);
     switch (op) {
       case 0:
         t.SetLocalPosition({value(), value(), value()});
@@ -110,13 +110,19 @@ TEST(Transform, CachedWorldPoseFollowsEveryWriteAnywhereInTheChain) {
       case 5:
         t.SetParent(next(3) == 0 ? nullptr : all[static_cast<std::size_t>(next(12))], next(2) == 0);
         break;
+      case 6:
+        t.SetPositionAndRotation({value(), value(), value()}, Euler(value() * 40, value() * 40, 0));
+        break;
+      case 7:
+        t.SetLocalPositionAndRotation({value(), value(), value()}, Euler(0, value() * 40, value() * 40));
+        break;
       default:
         break;  // only reads this round
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
       Transform& x = *all[i];
       // A transform whose chain was written reports a new pose version.
-      if (watch && op <= 4 && x.IsChildOf(t) && x.poseVersion() == before[i])
+      if (watch && op != 5 && op != 8 && x.IsChildOf(t) && x.poseVersion() == before[i])
         ADD_FAILURE() << "round " << round << ": the pose of " << x.gameObject().name() << " changed unseen";
       if (next(3) == 0) continue;  // leave some caches stale across rounds
       const Vec3 wanted = Reference::Point(x, Vec3(0));
