@@ -21,8 +21,9 @@ void FinishLine::OnTriggerEnter(engine::Collider& other) {
 
 void FinishLine::OnFinishLine(engine::GameObject* /*player*/, int /*step*/) {
   engine::Log::Info("Flow : Finish Line : On Finish Line");
-  // The complete panel at once, past the game manager's guard: the line itself is the level's end.
-  if (_gameManager) _gameManager->LevelComplete();
+  // The line is the level's end, with its complete panel at once; when the level has already ended
+  // (its last checkpoint's completion came first) the game manager's guard leaves that end alone.
+  if (_gameManager) StartRoutine(_gameManager->FinishReached());
   PlayWinParticles();
   if (!colliders.empty() && colliders[0]) colliders[0]->SetEnabled(false);
   _onFinish.Invoke();

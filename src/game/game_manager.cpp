@@ -82,6 +82,14 @@ void GameManager::StartGame() {
 }
 
 engine::Routine GameManager::GameOver(bool complete) {
+  return EndLevel(complete, false);
+}
+
+engine::Routine GameManager::FinishReached() {
+  return EndLevel(true, true);
+}
+
+engine::Routine GameManager::EndLevel(bool complete, bool panelAtOnce) {
   engine::Log::Info("game Over");
   if (isGameover) co_return;
   isGameover = true;
@@ -100,7 +108,7 @@ engine::Routine GameManager::GameOver(bool complete) {
   if (!Annoying) {
     if (instance && instance->victoryImg) instance->victoryImg->SetActive(true);
     NextLevel();
-    co_await engine::WaitSeconds{winDelay};
+    if (!panelAtOnce) co_await engine::WaitSeconds{winDelay};
     LevelComplete();
     co_return;
   }

@@ -69,6 +69,9 @@ class GameManager : public engine::Component {
   // Level end. A timed routine: the caller starts it on itself (StartRoutine(gm.GameOver(false))), so
   // the panel step is dropped when the caller goes away before its wait is over.
   engine::Routine GameOver(bool complete);
+  // A finish piece the hero crossed: the level is won there and then, its complete panel shown at
+  // once. Like GameOver, only the first end of a level counts.
+  engine::Routine FinishReached();
   void NextLevel();
   void RestartGame();
   void Restart();
@@ -110,6 +113,7 @@ class GameManager : public engine::Component {
  private:
   void ClickSound();
   void ReportLevel(const char* action);
+  engine::Routine EndLevel(bool complete, bool panelAtOnce);
 
   // The level that InitializeLevel spawned: a win stores the next one at once, and a restart pressed
   // after that replays this one.

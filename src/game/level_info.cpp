@@ -93,6 +93,8 @@ bool LevelInfo::ifCheckpointCleared() {
 void LevelInfo::ifAllCheckpointsCleared() {
   const int count = static_cast<int>(totalCheckpoints.size());
   if (currentCheckpoint >= count - 1) {
+    if (completing_) return;
+    completing_ = true;
     engine::Log::Info("Flow : Level Info : If All Checkpoints Cleared");
     StartRoutine(GameComplete());
     return;

@@ -60,4 +60,8 @@ class LevelInfo : public engine::Component {
   bool ifCheckpointCleared();
   void ifAllCheckpointsCleared();
   void InitEnemy(Enemy& enemy, bool tutorialSteps);
+
+  // Set once the completion has begun: the delayed inspections of the last checkpoint's enemies
+  // would otherwise start it again, each running the hostages to the helicopter anew.
+  bool completing_ = false;
 };

@@ -95,12 +95,19 @@ void PlayerController::StartPlayer(ObjectPoolerCustom* pooler) {
     SFXController* sound = gameManager ? gameManager->soundManager.get() : nullptr;
     grapple->OnStartController.Invoke(pooler, sound);
   }
+  stopped_ = false;
   if (movementController) movementController->Start();
   SetRunning(true);
 }
 
 void PlayerController::StopPlayer() {
   if (grappleController) grappleController->isActivated = false;
+  // The level is over: the hero stands where it ended rather than walking on into the finish
+  // pieces, which would end it a second time. Only StartPlayer sets him off again.
+  stopped_ = true;
+  moveToNextCheckpoint = false;
+  if (movementController) movementController->Pause();
+  SetRunning(false);
 }
 
 void PlayerController::PausePlayer() {
@@ -244,6 +251,7 @@ engine::Transform& PlayerController::HandsTransform() const {
 }
 
 void PlayerController::Walk() {
+  if (stopped_) return;
   if (movementController) movementController->Resume();
   SetRunning(true);
 }

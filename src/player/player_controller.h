@@ -105,5 +105,7 @@ class PlayerController : public engine::Component {
   void TurnHands();
 
   engine::RoutineHandle searchRoutine_;
+  // Set by StopPlayer at the level's end, cleared by StartPlayer: no resume walks him on meanwhile.
+  bool stopped_ = false;
   engine::Ref<engine::PathFollower> wiredFollower_;
 };

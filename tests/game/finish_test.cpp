@@ -14,7 +14,10 @@
 #include "platform/engine/physics/physics_types.h"
 #include "platform/engine/physics/physics_world.h"
 #include "platform/engine/physics/rigidbody.h"
+#include "platform/engine/store/prefs.h"
 #include "web/grabbable_ragdoll_part.h"
+
+using engine::Prefs;
 
 namespace {
 
@@ -87,7 +90,16 @@ TEST_F(GameFlowTest, FinishLineCompletesAtOnceAndOnlyOnce) {
   EXPECT_TRUE(log.Contains("Level complete"));
   EXPECT_EQ(ui->currentPanel.panel, Panel::Complete);
   EXPECT_FALSE(box.enabled());
-  EXPECT_FALSE(gm->isGameover);  // past the game manager's guard
+  // The line is the level's end: the win is counted and the next level stored, so a later
+  // completion of the last checkpoint ends nothing a second time.
+  EXPECT_TRUE(gm->isGameover);
+  EXPECT_EQ(CountReports("Complete"), 1);
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 1);
+  gm->StartRoutine(gm->GameOver(true));
+  world.StepSeconds(3);
+  EXPECT_EQ(log.Count("Level complete"), 1);
+  EXPECT_EQ(CountReports("Complete"), 1);
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 1);
 }
 
 TEST_F(GameFlowTest, FightIsArmedOnceAndWonByItsEvent) {

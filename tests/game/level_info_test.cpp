@@ -31,7 +31,8 @@ TEST_F(GameFlowTest, EmptyCheckpointsAdvanceInOrderAndCompleteOnce) {
   EXPECT_EQ(level->currentCheckpoint, 2);  // the last is never advanced past
   EXPECT_FALSE(gm->isLevelComplete) << "cleared checkpoints are no win: the aim must still lock on";
   level->InspectCheckpoint();              // a second delayed inspection of the last checkpoint
-  EXPECT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 2);
+  // The completion runs once: a second run would send the hostages to the helicopter again.
+  EXPECT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 1);
   EXPECT_EQ(log.Count("Flow : Level Info : Inspect Checkpoint"), 4);
   EXPECT_EQ(log.Count("Flow /: Level Info /: If Checkpoint Cleared"), 4);
 
@@ -39,7 +40,7 @@ TEST_F(GameFlowTest, EmptyCheckpointsAdvanceInOrderAndCompleteOnce) {
   EXPECT_EQ(CountReports("Complete"), 0);
   world.StepSeconds(0.2f);
   EXPECT_EQ(CountReports("Complete"), 1);
-  EXPECT_EQ(log.Count("game Over"), 2);
+  EXPECT_EQ(log.Count("game Over"), 1);
   EXPECT_EQ(level->currentCheckpoint, 2);
 }
 
@@ -69,8 +70,8 @@ TEST_F(GameFlowTest, CheckpointsAdvanceAsTheirEnemiesDieAndCompleteOnce) {
   }
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(level->currentCheckpoint, 2);
-  // Both enemies of the last checkpoint died within the delay: two completions, one level end.
-  EXPECT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 2);
+  // Both enemies of the last checkpoint died within the delay: one completion, one level end.
+  EXPECT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 1);
   world.StepSeconds(3);
   EXPECT_EQ(CountReports("Complete"), 1);
   EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 1);
@@ -181,6 +182,47 @@ TEST_F(GameFlowTest, LevelWithoutCheckpointsCompletesOnInspection) {
   world.StepSeconds(3);
   EXPECT_EQ(CountReports("Complete"), 1);
   EXPECT_TRUE(gm->isLevelComplete) << "set by the win itself";
+}
+
+// The hero walks on from the last checkpoint while its completion plays, and stands still from the
+// level's end on: neither a finish further along nor a late resume may carry him on.
+TEST_F(GameFlowTest, HeroStopsWhenTheLevelEnds) {
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    engine::World local;
+    engine::GameObject& managers = local.CreateObject("Managers");
+    auto& levels = managers.AddComponent<LevelManager>();
+    LevelData d = EmptyLevel(2);
+    d.path.push_back({0, 0, 60});  // the run-out past the last stop, where the finish stands
+    levels.Levels = {BuildLevelTemplate(d, "Run-out")};
+    auto& game = managers.AddComponent<GameManager>();
+    game.levelManager = &levels;
+    engine::GameObject& o = local.CreateObject("Hero");
+    o.AddComponent<engine::PathFollower>();
+    o.AddComponent<WaypointsHandler>();
+    auto& player = o.AddComponent<PlayerController>();
+    game.playerController = &player;
+    local.Step(1.0f / 60);
+    LevelInfo* level = levels.currentLevel.get();
+    engine::ScopedLogCapture log;
+    game.StartGame();
+    local.StepSeconds(6);  // both (empty) stops passed: the completion is under way
+    ASSERT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 1);
+    ASSERT_TRUE(player.movementController->IsMoving()) << "the hero walks on into the run-out";
+    if (!won) level->OnPlayerDeath();
+    local.StepSeconds(3);  // the completion's GameOver (2.7 s) has come, or the loss came first
+    ASSERT_TRUE(game.isGameover);
+    const float z = o.transform().position().z;
+    EXPECT_LT(z, 40.0f);
+    player.ResumePlayer();  // a late resume, as a web let go after the end would ask
+    player.CheckPending();
+    local.StepSeconds(5);
+    EXPECT_FLOAT_EQ(o.transform().position().z, z);
+    EXPECT_FALSE(player.movementController->IsMoving());
+    EXPECT_EQ(CountReports("Complete"), won ? 1 : 0);
+    EXPECT_EQ(CountReports("Fail"), won ? 0 : 1);
+    reports.clear();
+  }
 }
 
 TEST_F(GameFlowTest, PlayerDeathFailsTheLevelOnce) {

@@ -224,7 +224,11 @@ TEST_F(HeroTest, StartPlayerHandsThePoolAndSoundToTheShooterAndStopPlayerSilence
   EXPECT_TRUE(follower->IsMoving());
   player->StopPlayer();
   EXPECT_FALSE(shooter->isActivated);
-  EXPECT_TRUE(follower->IsMoving()) << "game over does not stop the walk";
+  EXPECT_FALSE(follower->IsMoving()) << "the level is over: the hero stands";
+  player->ResumePlayer();
+  EXPECT_FALSE(follower->IsMoving()) << "a late resume does not walk him on";
+  player->StartPlayer(nullptr);
+  EXPECT_TRUE(follower->IsMoving()) << "the next level sets him off again";
 }
 
 // ---- targets ----
