@@ -146,6 +146,27 @@ async function main() {
     fs.writeFileSync(path.join(outDir, 'playing.png'), await page.screenshot());
     check(true, `a mouse click pressed PLAY: the level is on (${outDir}/playing.png)`);
 
+    // The page hidden and shown again reaches the game as going to the background and back, and the ad
+    // network hears of it.
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(1000);
+    await setHidden(false);
+    const journal = await until('the ad network told of the background and the return', 15000, () => page.evaluate(() => {
+      try {
+        const text = Module.FS.readFile('/libsdl/webfling/webfling/events.jsonl', { encoding: 'utf8' });
+        const states = text.split('\n').filter((l) => l.includes('application_state_changed'));
+        return states.some((l) => /"paused":\s*true/.test(l)) && states.some((l) => /"paused":\s*false/.test(l)) ? states : null;
+      } catch (e) {
+        return null;
+      }
+    }));
+    check(journal.length >= 2, `page hidden and shown: background and foreground reach the ad network (${journal.length} journal lines)`);
+
     // The page follows a resize (a phone turned, a browser bar hidden).
     await page.setViewportSize({ width: 430, height: 932 });
     const resized = await until('the canvas following a resize', 10000, () => page.evaluate(() => {
