@@ -15,6 +15,7 @@
 #include "game/level_data.h"
 #include "game/level_manager.h"
 #include "game/multi_env.h"
+#include "game/scenery.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/input/input_system.h"
@@ -136,16 +137,13 @@ void BuildEnvironment(World& world, MultiEnv& env) {
     groundLook.transform().SetPosition({0, 0, kGroundMidZ});
     groundLook.transform().SetLocalScale({2 * LevelGround::kHalfWidth / 10, 1, kGroundLength / 10});
     groundLook.AddComponent<MeshRenderer>(PrimitiveType::Plane, Lit(grounds[e]));
-    // Along both sides of the whole run: the longest levels end some 110 m out. One material for
-    // the option's pieces, so they draw in one instanced call per shape.
+    // One material for the option's pieces, so they draw in one instanced call per shape. Each
+    // level puts away those its path passes close by (MultiEnv::KeepSceneryOffPath).
     const std::shared_ptr<Material> scenery = Lit(palettes[e]);
-    for (int i = 0; i < 28; ++i) {
-      GameObject& piece = world.CreateObject("Scenery", &option.transform());
-      float side = i % 2 == 0 ? -1.0f : 1.0f;
-      float z = -4.0f + 9.0f * static_cast<float>(i / 2);
-      float h = e == 2 ? 4.0f + static_cast<float>((i * 7) % 5) : 1.5f + static_cast<float>((i * 3) % 3);
-      piece.transform().SetPosition({side * (9.0f + static_cast<float>(i % 3)), h * 0.5f, z});
-      piece.transform().SetLocalScale({e == 2 ? 3.0f : 1.6f, h, e == 2 ? 3.0f : 1.6f});
+    for (const SceneryPiece& p : SceneryLayout(e)) {
+      GameObject& piece = world.CreateObject(MultiEnv::kSceneryName, &option.transform());
+      piece.transform().SetPosition(p.position);
+      piece.transform().SetLocalScale(p.size);
       piece.AddComponent<MeshRenderer>(e == 0 ? PrimitiveType::Cone : PrimitiveType::Box, scenery);
     }
     option.SetActive(e == 0);

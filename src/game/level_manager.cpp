@@ -153,6 +153,12 @@ void LevelManager::PostSpawn() {
     MultiEnv* env = world().FindComponent<MultiEnv>();
     if (env && look->sky >= 0 && look->sky < static_cast<int>(env->skys.size())) env->Set(look->sky);
     if (env) env->ShowEnvironment(look->environment);
+    if (env && info->playerPath) {
+      std::vector<engine::Vec3> path;
+      for (engine::Transform* waypoint : info->playerPath->transform().children())
+        path.push_back(waypoint->position());
+      env->KeepSceneryOffPath(path);
+    }
   }
   if (gameManager)
     gameManager->InitializePlayer(info->playerPath, info->stoppingWaypoints, info->jumpingWaypoints, info);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/scenery.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/render/image.h"
@@ -44,4 +45,16 @@ void MultiEnv::ShowEnvironment(int index) {
 void MultiEnv::Set(const Gradient& color, bool disableEnvironment) {
   ApplyRampAndFog(color);
   if (disableEnvironment && !Environments.empty() && o) o->SetActive(false);
+}
+
+void MultiEnv::KeepSceneryOffPath(const std::vector<engine::Vec3>& path) {
+  for (auto& option : Environments) {
+    if (!option) continue;
+    for (engine::Transform* child : option->transform().children()) {
+      engine::GameObject& piece = child->gameObject();
+      if (piece.name() != kSceneryName) continue;
+      const SceneryPiece footprint{child->position(), child->localScale()};
+      piece.SetActive(SceneryGapToPath(footprint, path) >= kSceneryClearance);
+    }
+  }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/gradient.h"
+#include "platform/engine/core/math.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/object.h"
 
@@ -32,6 +33,12 @@ class MultiEnv : public engine::Component {
   // Shows environment option `index` (the scenery around the path) and hides the others; an index
   // out of range keeps what is shown.
   void ShowEnvironment(int index);
+  // Shows every scenery piece (the options' children named kSceneryName) that keeps
+  // kSceneryClearance from `path` and hides the others, in every option: the pieces stand for all
+  // levels, and a level's path must not run through them.
+  void KeepSceneryOffPath(const std::vector<engine::Vec3>& path);
+
+  static constexpr const char* kSceneryName = "Scenery";
 
  protected:
   void OnStart() override;
