@@ -11,7 +11,9 @@
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/engine/render/camera.h"
 #include "support/web_fixture.h"
+#include "web/grabbable_object.h"
 #include "web/grabbable_ragdoll_part.h"
+#include "web/grapple_curve.h"
 #include "web/object_pooler_custom.h"
 #include "web/throwable_projectile.h"
 
@@ -340,6 +342,33 @@ TEST(ThrowAndGrabTest, AnnoyingVariantEndsTheLastWebAtEveryShotAndClearsGrab) {
   pause.SetActive(false);
   scene.Release({540, 1800});
   scene.Frames(1);
+}
+
+}  // namespace
+
+namespace {
+
+// During a hold the web line ends on the held prop, frame after frame, as the finger drags it about.
+TEST(ThrowAndGrabTest, TheWebLineEndsOnTheHeldPropThroughoutTheHold) {
+  WebScene scene;
+  scene.AddGround();
+  GrabbableObject& prop = scene.AddProp({0.5f, 1.2f, 7}, false);
+  GrappleCurve& curve = GrappleCurve::Create(scene.world, *scene.shooter, 12, 0.05f, nullptr);
+  scene.Frames(1);
+  const Vec2 start = scene.ScreenOf(prop.transform().position());
+  scene.Press(start);
+  ASSERT_TRUE(StepUntil(
+      scene, [&] { return scene.shooter->isHolding && scene.shooter->grappledObject.get() == &prop; }, 1));
+  float worst = 0;
+  for (int i = 0; i < 60; ++i) {
+    scene.Drag(start + Vec2(6.0f * i, 4.0f * i));
+    scene.Frames(1);
+    auto points = curve.drawnPoints();
+    ASSERT_FALSE(points.empty());
+    worst = std::max(worst, engine::Distance(points.back(), prop.transform().position()));
+  }
+  EXPECT_LT(worst, 0.05f) << "the line's end strays from the held prop";
+  scene.Release(start);
 }
 
 }  // namespace
