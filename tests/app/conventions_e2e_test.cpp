@@ -237,7 +237,7 @@ TEST(Conventions, TheLowMemoryWarningIsReportedByThePerformanceTuning) {
 
 // The frame rate the performance tuning picks for the device is the one the window keeps to: a 1 GB
 // device runs at 30.
-TEST(Conventions, TheWindowKeepsToTheChosenFrameRate) {
+TEST(ConventionsWindow, TheWindowKeepsToTheChosenFrameRate) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const auto dir = TempDir("frame_rate");
   StoreLogSwitch(dir);
@@ -257,7 +257,7 @@ bool SamePixels(const std::string& a, const std::string& b) {
 
 // Where the cursor enters the window at start, and where it is when the focus comes back, is no motion
 // of the player's: the view is the one the same run without the cursor shows. Real motion does turn it.
-TEST(Conventions, ThePrototypesFirstFramesAndAFocusReturnHaveNoViewJump) {
+TEST(ConventionsWindow, ThePrototypesFirstFramesAndAFocusReturnHaveNoViewJump) {
   const auto dir = TempDir("prototype_view");
   const std::vector<std::pair<int, std::string>> focus = {{40, "[\"wf\",0]"}, {50, "[\"wf\",1]"}};
   auto withCursor = focus;
@@ -294,7 +294,7 @@ double MeanDifference(const std::string& a, const std::string& b) {
 
 // In a real window the cursor enters it as the scene starts and the lock warps it to the centre: the
 // view must still be the one the offscreen run (which has no cursor) shows, not the sky.
-TEST(Conventions, ThePrototypeInARealWindowStartsOnTheViewTheSceneSets) {
+TEST(ConventionsWindow, ThePrototypeInARealWindowStartsOnTheViewTheSceneSets) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const auto dir = TempDir("prototype_window");
   const std::string offscreen = (dir / "offscreen.png").string(), window = (dir / "window.png").string();
@@ -313,7 +313,7 @@ TEST(Conventions, ThePrototypeInARealWindowStartsOnTheViewTheSceneSets) {
 // A landscape window: the age gate is drawn in a portrait strip, and a tap on the CONFIRM drawn there
 // confirms (the same tap on a portrait screen, where CONFIRM is elsewhere, does not). The back key
 // does not skip the gate.
-TEST(Conventions, AResizeKeepsTheAgeGatesConfirmWhereATapLandsOnIt) {
+TEST(ConventionsWindow, AResizeKeepsTheAgeGatesConfirmWhereATapLandsOnIt) {
   // 960 x 540 shows a 406 x 540 strip from x = 277; CONFIRM's centre is 203 px in, 101 px up.
   for (bool resized : {true, false}) {
     const auto dir = TempDir(std::string("resize_") + (resized ? "landscape" : "portrait"));

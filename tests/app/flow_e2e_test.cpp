@@ -293,8 +293,9 @@ TEST(FlowEndToEnd, RestartInTheFailDelayGivesALevelThatPlaysOutAndEnds) {
   const fs::path probe = DataDir("fail_probe");
   const RunResult lost = Exec(Args(probe) + "--replay '" + idle.Save(probe / "input.rec").string() + "'");
   ASSERT_EQ(lost.status, 0) << lost.output;
-  const LevelEvent* fail = Find(LevelEvents(probe), "Fail");
-  ASSERT_NE(fail, nullptr) << Actions(LevelEvents(probe));
+  const auto lostEvents = LevelEvents(probe);
+  const LevelEvent* fail = Find(lostEvents, "Fail");
+  ASSERT_NE(fail, nullptr) << Actions(lostEvents);
 
   // The same, with restart pressed half a second after the blow, before the fail panel (1.5 s).
   Recording input = base.recording.Before(base.startFrame + 1);

@@ -68,7 +68,7 @@ const std::string kSteady = " --sim watchdog.stallSeconds=3600 ";
 // A recording made headless (1080 x 1920) replayed in a 540 x 960 window, and one made in the window
 // replayed headless: the same game, down to every byte of the services' journal. Before recordings kept
 // their screen size, the headless one never got past the age gate in the window.
-TEST(HostileExecutable, ARecordingReplaysAtAnyWindowSizeWithTheSameJournalByteForByte) {
+TEST(HostileWindow, ARecordingReplaysAtAnyWindowSizeWithTheSameJournalByteForByte) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   struct Leg {
     const char* name;
