@@ -189,11 +189,10 @@ void BuildGameScene(World& world, GameSession& session, const AdsLinks& ads) {
     factories.enemy = [makeEnemy, playerConfig](GameObject& parent, const EnemyData& data,
                                                  LevelBuildContext& ctx) {
       Ref<Enemy> enemy = makeEnemy(parent, data, ctx);
-      // A tutorial marker keeps the size its level gives it and takes the game's timing.
+      // A tutorial marker keeps the size its level gives it, else the game's; the timing is the game's.
       if (auto* focus = parent.GetComponent<FocusOnObject>()) {
-        const Vec2 size = focus->focusSize;
         ApplyPlayerConfig(playerConfig, *focus);
-        focus->focusSize = size;
+        if (data.focus && data.focus->sizeGiven) focus->focusSize = data.focus->size;
       }
       if (enemy) {
         enemy->gameObject().SetLayerRecursively(kEnemyLayer);

@@ -479,7 +479,7 @@ engine::Ref<Enemy> BuildEnemy(engine::GameObject& parent, const EnemyData& data)
   if (data.focus) {
     FocusOnObject& focus = parent.AddComponent<FocusOnObject>();
     focus.Title = data.focus->title;
-    focus.focusSize = data.focus->size;
+    if (data.focus->sizeGiven) focus.focusSize = data.focus->size;
     focus.Offset = data.focus->offset;
     focus.focusTarget = h.head;
   }

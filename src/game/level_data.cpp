@@ -164,8 +164,9 @@ void ReadFocus(Reader& r, const json& v, const std::string& base, FocusMarkerDat
   if (!IsObject(r, v, base)) return;
   CheckKeys(r, v, base, {"title", "size", "offset"});
   ReadString(r, v, base, "title", out.title);
-  if (const json* size = Find(v, "size");
-      size && ReadVecValue(r, *size, Join(base, "size"), &out.size.x, 2)) {
+  const json* size = Find(v, "size");
+  out.sizeGiven = size != nullptr;
+  if (size && ReadVecValue(r, *size, Join(base, "size"), &out.size.x, 2)) {
     if (!(out.size.x > 0 && out.size.y > 0)) r.Error(Join(base, "size"), "width and height must be > 0");
   }
   ReadVec3(r, v, base, "offset", out.offset);

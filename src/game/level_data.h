@@ -21,6 +21,8 @@ struct FocusMarkerData {
   std::string title;
   engine::Vec2 size{200, 60};
   engine::Vec3 offset{0, 2, 0};
+  // False when the level names no size: the marker then takes the game's configured one.
+  bool sizeGiven = true;
 };
 
 struct EnemyData {

@@ -3,6 +3,7 @@
 #include "game/game_manager.h"
 #include "platform/engine/store/prefs.h"
 #include "ui/sfx_controller.h"
+#include "ui/ui_services.h"
 
 using engine::Prefs;
 
@@ -44,14 +45,32 @@ void UI_StartRewards::SaveValue(const std::string& key, int value, int level) {
   LoadValues();
 }
 
+// Each upgrade is paid for by watching a rewarded advertisement. The pressed button stays locked while
+// the advertisement plays; the grant opens it again. When no advertisement could be shown at all the
+// ads layer has already told the player why, so the button opens at once for another try. An
+// advertisement closed early pays nothing and leaves the button locked until the menu is rebuilt.
 void UI_StartRewards::OnAddUnits() {
   if (auto* sound = Sound(gameManager.get())) sound->PlaySound(SoundClip::click, 0.5f);
   if (AddUnitsBtn) AddUnitsBtn->SetInteractable(false);
+  engine::Ref<UI_StartRewards> self(this);
+  const bool shown = UiServices::ShowRewarded(
+      [self] {
+        if (self) self->AddUnits(self->addUnitsCount);
+      },
+      kAddUnitsPlacement);
+  if (!shown && AddUnitsBtn) AddUnitsBtn->SetInteractable(true);
 }
 
 void UI_StartRewards::OnAddCoins() {
   if (auto* sound = Sound(gameManager.get())) sound->PlaySound(SoundClip::click, 0.5f);
   if (EarnCoinsBtn) EarnCoinsBtn->SetInteractable(false);
+  engine::Ref<UI_StartRewards> self(this);
+  const bool shown = UiServices::ShowRewarded(
+      [self] {
+        if (self) self->AddCoins(kEarnCoinsStep);
+      },
+      kEarnCoinsPlacement);
+  if (!shown && EarnCoinsBtn) EarnCoinsBtn->SetInteractable(true);
 }
 
 void UI_StartRewards::AddUnits(int /*amount*/) {

@@ -1,5 +1,6 @@
 // A start-of-game panel with two upgrade buttons, add units and earn coins, each showing its persisted
-// upgrade level. A press plays the click and locks the button until a grant re-opens it.
+// upgrade level. A press plays the click, locks the button and asks for a rewarded advertisement whose
+// reward is the grant, which opens the button again.
 #pragma once
 
 #include <string>
@@ -12,6 +13,11 @@ class GameManager;
 
 inline constexpr const char* kAddUnitsKey = "AddUnits";
 inline constexpr const char* kEarnCoinsKey = "EarnCoins";
+// Rewarded-advertisement placements of the two upgrade buttons.
+inline constexpr const char* kAddUnitsPlacement = "AddUnits";
+inline constexpr const char* kEarnCoinsPlacement = "EarnCoins";
+// Coins paid by one earn-coins grant; a fixed step keeps the payout from growing with every watch.
+inline constexpr int kEarnCoinsStep = 50;
 
 class UI_StartRewards : public engine::Component {
  public:
@@ -28,7 +34,7 @@ class UI_StartRewards : public engine::Component {
   void OnAddUnits();
   void OnAddCoins();
 
-  // The grants that follow a press; nothing in the game triggers them yet.
+  // The grants, run when the advertisement requested by a press pays out.
   void AddUnits(int amount);
   void AddCoins(int amount);
 

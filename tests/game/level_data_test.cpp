@@ -26,8 +26,8 @@ json BaseLevel() {
     "stoppingWaypoints": [1, 3],
     "jumpingWaypoints": [2],
     "checkpoints": [
-      {"enemies": [{"position": [0,0,8], "health": 50}]},
-      {"enemies": [{"position": [0,0,18], "health": 50, "type": "C"}, {"position": [1,0,18]}],
+      {"enemies": [{"position": [0,0,8], "health": 50, "focus": {"title": "Here"}}]},
+      {"enemies": [{"position": [0,0,18], "health": 50, "type": "C"}, {"position": [1,0,18], "focus": {"title": "There", "size": [300, 80]}}],
        "hostage": {"position": [0,0,19], "pos": [3,0,19]}}
     ],
     "props": [{"kind": "explosive", "position": [0,0,7], "explosionRadius": 3, "explosionForce": 500}],
@@ -84,6 +84,11 @@ TEST(LevelFiles, BaseLevelParsesIntoItsData) {
   EXPECT_EQ(data.stoppingWaypoints, (std::vector<int>{1, 3}));
   EXPECT_EQ(data.checkpoints[1].enemies[0].type, 2);
   EXPECT_EQ(data.checkpoints[1].enemies[1].health, 100);  // default
+  // A marker without a size of its own is told apart, so that it takes the configured one.
+  ASSERT_TRUE(data.checkpoints[0].enemies[0].focus && data.checkpoints[1].enemies[1].focus);
+  EXPECT_FALSE(data.checkpoints[0].enemies[0].focus->sizeGiven);
+  EXPECT_TRUE(data.checkpoints[1].enemies[1].focus->sizeGiven);
+  EXPECT_EQ(data.checkpoints[1].enemies[1].focus->size, engine::Vec2(300, 80));
   ASSERT_TRUE(data.checkpoints[1].hostage);
   EXPECT_FALSE(data.checkpoints[1].hostage->finalpos);
   EXPECT_EQ(data.props[0].kind, PropKind::explosive);

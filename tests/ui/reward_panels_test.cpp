@@ -200,25 +200,48 @@ class StartRewardsTest : public UiSceneTest {
   }
 };
 
-TEST_F(StartRewardsTest, ShowsStoredLevelsAndLocksAPressedButtonUntilItsGrant) {
+TEST_F(StartRewardsTest, APressAsksForAnAdvertisementWhoseRewardIsTheGrant) {
   Prefs::SetInt("EarnCoinsLevel", 4);
   Make();
   EXPECT_EQ(panel->addUnitsText->text(), "1");
   EXPECT_EQ(panel->earnCoinsText->text(), "4");
   EXPECT_EQ(panel->earnCoinsCount, 50);
+  adAnswer = Ad::Hold;
   panel->EarnCoinsBtn->Click();
-  EXPECT_FALSE(panel->EarnCoinsBtn->interactable());
+  EXPECT_EQ(rewardedRequests, std::vector<std::string>{"EarnCoins"});
+  EXPECT_FALSE(panel->EarnCoinsBtn->interactable());  // locked while the advertisement plays
   EXPECT_TRUE(panel->AddUnitsBtn->interactable());
-  panel->AddCoins(30);
+  EXPECT_EQ(Prefs::GetInt(kCoinsKey, 50), 50);
+  heldReward();
   EXPECT_TRUE(panel->EarnCoinsBtn->interactable());
-  EXPECT_EQ(Prefs::GetInt(kCoinsKey), 80);
-  EXPECT_EQ(Prefs::GetInt(kEarnCoinsKey), 80);
+  EXPECT_EQ(Prefs::GetInt(kCoinsKey), 100);
+  EXPECT_EQ(Prefs::GetInt(kEarnCoinsKey), 100);
   EXPECT_EQ(Prefs::GetInt("EarnCoinsLevel"), 5);
   EXPECT_EQ(panel->earnCoinsText->text(), "5");
+  EXPECT_EQ(haptics->last(), HapticFeedback::Success);
+
+  adAnswer = Ad::Grant;
   panel->AddUnitsBtn->Click();
-  panel->AddUnits(3);
+  EXPECT_EQ(rewardedRequests.back(), "AddUnits");
+  EXPECT_TRUE(panel->AddUnitsBtn->interactable());
   EXPECT_EQ(Prefs::GetInt(kAddUnitsKey), 1);  // the count itself is unchanged
   EXPECT_EQ(Prefs::GetInt("AddUnitsLevel"), 2);
+  EXPECT_EQ(panel->addUnitsText->text(), "2");
+  EXPECT_EQ(Prefs::GetInt(kCoinsKey), 100);
+}
+
+TEST_F(StartRewardsTest, WithoutAnAdvertisementNothingIsGrantedAndTheButtonOpensAgain) {
+  Make();
+  adAnswer = Ad::Refuse;
+  panel->EarnCoinsBtn->Click();
+  panel->AddUnitsBtn->Click();
+  EXPECT_EQ(rewardedRequests.size(), 2u);
+  EXPECT_TRUE(panel->EarnCoinsBtn->interactable());
+  EXPECT_TRUE(panel->AddUnitsBtn->interactable());
+  EXPECT_FALSE(Prefs::HasKey(kCoinsKey));
+  EXPECT_FALSE(Prefs::HasKey("EarnCoinsLevel"));
+  EXPECT_FALSE(Prefs::HasKey("AddUnitsLevel"));
+  EXPECT_EQ(panel->earnCoinsText->text(), "1");
 }
 
 }  // namespace

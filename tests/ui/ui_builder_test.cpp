@@ -150,7 +150,7 @@ TEST_F(GameUiTest, TheMenuButtonsDriveThePanelsThroughTheGameManager) {
 }
 
 // The start-of-game rewards stand on the main menu with their stored levels; a tap on either button
-// locks that one only.
+// locks that one only while its advertisement plays, and the reward raises the level on its badge.
 TEST_F(GameUiTest, TheMainMenuCarriesTheStartRewardsAndATapLocksThePressedButton) {
   Prefs::SetInt("AddUnitsLevel", 3);
   Build();
@@ -160,11 +160,21 @@ TEST_F(GameUiTest, TheMainMenuCarriesTheStartRewardsAndATapLocksThePressedButton
   EXPECT_TRUE(rewards.gameObject().activeInHierarchy());
   EXPECT_EQ(rewards.addUnitsText->text(), "3");
   EXPECT_EQ(rewards.earnCoinsText->text(), "1");
+  adAnswer = Ad::Hold;
   Tap(rewards.EarnCoinsBtn->gameObject());
   EXPECT_FALSE(rewards.EarnCoinsBtn->interactable());
   EXPECT_TRUE(rewards.AddUnitsBtn->interactable());
+  std::function<void()> coinsReward = heldReward;
   Tap(rewards.AddUnitsBtn->gameObject());
   EXPECT_FALSE(rewards.AddUnitsBtn->interactable());
+  EXPECT_EQ(rewardedRequests, (std::vector<std::string>{"EarnCoins", "AddUnits"}));
+  heldReward();
+  EXPECT_TRUE(rewards.AddUnitsBtn->interactable());
+  EXPECT_EQ(rewards.addUnitsText->text(), "4");
+  coinsReward();
+  EXPECT_TRUE(rewards.EarnCoinsBtn->interactable());
+  EXPECT_EQ(rewards.earnCoinsText->text(), "2");
+  EXPECT_EQ(Prefs::GetInt(kCoinsKey), 100);
   EXPECT_TRUE(Shown(Panel::MainMenu));
 }
 
