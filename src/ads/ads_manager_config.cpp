@@ -1,9 +1,11 @@
 // The ads manager's configuration: the ad-unit identifiers and keys of the build, and the designer-set
 // flags, positions and default ad settings read from assets/config/ads.json.
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_constants.h"
 #include "ads/ads_manager.h"
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/sdk/service_settings.h"
 #include "platform/sdk/services.h"
@@ -52,49 +54,27 @@ std::vector<std::string> AdsManager::ApplyConfigJson(std::string_view text, std:
   auto bad = [&](const std::string& key, const std::string& why) {
     errors.push_back(where + ": '" + key + "' " + why + "; kept its default");
   };
-  auto readBool = [&](const char* key, bool& out) {
-    auto it = root.find(key);
-    if (it == root.end()) return;
-    if (it->is_boolean())
-      out = it->get<bool>();
-    else
-      bad(key, "must be true or false");
-  };
-  readBool("ShowAppopenOnLoad", ShowAppopenOnLoad);
-  readBool("IsForFamily", IsForFamily);
-  readBool("TestAds", TestAds);
+  const engine::JsonFields fields(root, "", bad);
+  fields.Flag("ShowAppopenOnLoad", ShowAppopenOnLoad);
+  fields.Flag("IsForFamily", IsForFamily);
+  fields.Flag("TestAds", TestAds);
   for (auto [key, field] : {std::pair{"BannerPos", &BannerPos}, std::pair{"MrecPos", &MrecPos}}) {
-    auto it = root.find(key);
-    if (it == root.end()) continue;
-    if (auto pos = ParseMaxPosition(*it))
+    const nlohmann::json* v = fields.Find(key);
+    if (!v) continue;
+    if (auto pos = ParseMaxPosition(*v))
       *field = *pos;
     else
       bad(key, "must be a position name (TopLeft ... BottomRight) or 0..8");
   }
-  if (auto it = root.find("BannerSize"); it != root.end()) {
-    if (*it == "Full")
-      BannerSize = BannerWidth::Full;
-    else if (*it == "Half")
-      BannerSize = BannerWidth::Half;
-    else
-      bad("BannerSize", "must be \"Full\" or \"Half\"");
-  }
-  if (auto it = root.find("BannerBgColor"); it != root.end()) {
-    bool ok = it->is_array() && it->size() == 4;
-    if (ok)
-      for (auto& c : *it) ok = ok && c.is_number();
-    if (ok)
-      BannerBgColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-                       (*it)[3].get<float>()};
-    else
-      bad("BannerBgColor", "must be four numbers [r, g, b, a]");
-  }
-  if (auto it = root.find("NextAppOpenDelay"); it != root.end()) {
-    if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() <= 3600)
-      NextAppOpenDelay = it->get<std::int32_t>();
-    else
-      bad("NextAppOpenDelay", "must be whole seconds between 0 and 3600");
-  }
+  // In the order of the enumeration, so that the index is the value.
+  int width = 0;
+  if (fields.Choice("BannerSize", width, {"Full", "Half"})) BannerSize = static_cast<BannerWidth>(width);
+  // Any finite numbers, as the banner's backdrop always took them.
+  constexpr double kAnyNumber = std::numeric_limits<double>::max();
+  float colour[4];
+  if (fields.Numbers("BannerBgColor", colour, 4, -kAnyNumber, kAnyNumber, "four numbers [r, g, b, a]"))
+    BannerBgColor = {colour[0], colour[1], colour[2], colour[3]};
+  fields.Whole("NextAppOpenDelay", NextAppOpenDelay, 0, 3600, "whole seconds between 0 and 3600");
   if (auto it = root.find("DefaultAdsSettings"); it != root.end()) {
     std::string why;
     if (auto settings = AdsRemoteSettings::FromJson(it->dump(), &why)) {

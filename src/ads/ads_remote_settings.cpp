@@ -3,6 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/store/prefs.h"
@@ -17,34 +18,6 @@ struct Cache {
 Cache& State() {
   static Cache cache;
   return cache;
-}
-
-bool ReadBool(const nlohmann::json& root, const char* name, bool& out, std::string& error) {
-  auto it = root.find(name);
-  if (it == root.end()) return true;
-  if (!it->is_boolean()) {
-    error = std::string("'") + name + "' must be true or false";
-    return false;
-  }
-  out = it->get<bool>();
-  return true;
-}
-
-bool ReadInt(const nlohmann::json& root, const char* name, std::int32_t& out, std::string& error) {
-  auto it = root.find(name);
-  if (it == root.end()) return true;
-  bool ok = false;
-  if (it->is_number_integer()) {
-    const auto v = it->get<std::int64_t>();
-    ok = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-    if (ok) out = static_cast<std::int32_t>(v);
-  } else if (it->is_number_unsigned()) {
-    const auto v = it->get<std::uint64_t>();
-    ok = v <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    if (ok) out = static_cast<std::int32_t>(v);
-  }
-  if (!ok) error = std::string("'") + name + "' must be a whole number of 32 bits";
-  return ok;
 }
 
 // A number that reads but lies outside its range. With `outOfRange` the member goes back to its
@@ -97,15 +70,25 @@ std::optional<AdsRemoteSettings> AdsRemoteSettings::FromJson(std::string_view te
   }
   const nlohmann::json& root = *parsed;
   AdsRemoteSettings r;
-  const bool ok = ReadBool(root, "ShowInternetPopup", r.ShowInternetPopup, why) &&
-                  ReadBool(root, "UseInAppReviewSDK", r.UseInAppReviewSDK, why) &&
-                  ReadBool(root, "ShowFakeRatingPanel", r.ShowFakeRatingPanel, why) &&
-                  ReadBool(root, "UseAdmobSDK", r.UseAdmobSDK, why) &&
-                  ReadBool(root, "UseAdmobAppopen", r.UseAdmobAppopen, why) &&
-                  ReadBool(root, "UseAdmobCollapsible", r.UseAdmobCollapsible, why) &&
-                  ReadInt(root, "NextInterstitialDelay", r.NextInterstitialDelay, why) &&
-                  ReadInt(root, "BannerRefreshRate", r.BannerRefreshRate, why) &&
-                  ReadInt(root, "MRecRefreshRate", r.MRecRefreshRate, why);
+  // The first bad member is the reason the whole text is refused.
+  const engine::JsonFields fields(root, "", [&why](const std::string& field, const std::string& rule) {
+    if (why.empty()) why = "'" + field + "' " + rule;
+  });
+  why.clear();
+  for (auto [name, flag] :
+       {std::pair{"ShowInternetPopup", &r.ShowInternetPopup},
+        std::pair{"UseInAppReviewSDK", &r.UseInAppReviewSDK},
+        std::pair{"ShowFakeRatingPanel", &r.ShowFakeRatingPanel}, std::pair{"UseAdmobSDK", &r.UseAdmobSDK},
+        std::pair{"UseAdmobAppopen", &r.UseAdmobAppopen},
+        std::pair{"UseAdmobCollapsible", &r.UseAdmobCollapsible}})
+    fields.Flag(name, *flag);
+  constexpr long long kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr long long kMax = std::numeric_limits<std::int32_t>::max();
+  for (auto [name, number] : {std::pair{"NextInterstitialDelay", &r.NextInterstitialDelay},
+                              std::pair{"BannerRefreshRate", &r.BannerRefreshRate},
+                              std::pair{"MRecRefreshRate", &r.MRecRefreshRate}})
+    fields.Whole(name, *number, kMin, kMax, "a whole number of 32 bits");
+  const bool ok = why.empty();
   const AdsRemoteSettings defaults;
   const bool inRange = ok &&
                        CheckRange("NextInterstitialDelay", r.NextInterstitialDelay,

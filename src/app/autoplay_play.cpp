@@ -42,7 +42,7 @@ void Autoplay::Play(GameManager& gm) {
   // In the normal variant the hero halts at each checkpoint; the fight starts when it stands.
   if (!gm.Annoying)
     if (PlayerController* hero = gm.playerController.get())
-      if (engine::PathFollower* path = hero->movementController.get(); path && path->IsMoving()) {
+      if (engine::PathFollower* path = hero->movementController.get(); path && path->isMoving()) {
         sawTargets_ = false;
         return;
       }

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 
 using json = nlohmann::json;
@@ -367,14 +368,12 @@ void ReadActions(Reader& r, const json& obj, const std::string& base, std::strin
 bool ReadColor(Reader& r, const json& obj, const std::string& base, std::string_view key, engine::Color& out) {
   std::string text;
   if (!ReadString(r, obj, base, key, text)) return false;
-  const bool hex = text.size() == 7 && text[0] == '#' &&
-                   std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
-  if (!hex) {
+  const std::optional<engine::Color> colour = engine::ParseHexColour(text, false);
+  if (!colour) {
     r.Error(Join(base, key), "must be a colour written #rrggbb");
     return false;
   }
-  auto channel = [&](int i) { return static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f; };
-  out = engine::Color{channel(0), channel(1), channel(2), 1};
+  out = *colour;
   return true;
 }
 

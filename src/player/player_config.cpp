@@ -47,52 +47,8 @@ struct Reader {
   // [x, y] of numbers in [min, max].
   void Pair(const json& section, const std::string& prefix, const char* key, float min, float max,
             engine::Vec2& out) const {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-      return Bad(prefix + key, "must be a pair of numbers [x, y]");
-    const double x = (*it)[0].get<double>(), y = (*it)[1].get<double>();
-    if (!std::isfinite(x) || !std::isfinite(y) || x < min || x > max || y < min || y > max)
-      return Bad(prefix + key, "must lie in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
-    out = {static_cast<float>(x), static_cast<float>(y)};
-  }
-
-  // "#rrggbb" or [r, g, b] with components in [0, 1].
-  bool Colour(const json& value, const std::string& path, engine::Color& out) const {
-    if (value.is_string()) {
-      const std::string t = value.get<std::string>();
-      if (t.size() == 7 && t[0] == '#') {
-        unsigned rgb = 0;
-        bool ok = true;
-        for (std::size_t i = 1; i < 7 && ok; ++i) {
-          const char c = t[i];
-          const int d = c >= '0' && c <= '9'   ? c - '0'
-                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                               : -1;
-          ok = d >= 0;
-          rgb = rgb * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
-        }
-        if (ok) {
-          out = {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1};
-          return true;
-        }
-      }
-    } else if (value.is_array() && value.size() == 3) {
-      float c[3];
-      bool ok = true;
-      for (int i = 0; i < 3 && ok; ++i) {
-        ok = value[i].is_number() && std::isfinite(value[i].get<double>()) && value[i].get<double>() >= 0 &&
-             value[i].get<double>() <= 1;
-        if (ok) c[i] = value[i].get<float>();
-      }
-      if (ok) {
-        out = {c[0], c[1], c[2], 1};
-        return true;
-      }
-    }
-    Bad(path, "must be a colour \"#rrggbb\" or [r, g, b] in [0, 1]");
-    return false;
+    float xy[2];
+    if (Fields(section, prefix).Numbers(key, xy, 2, min, max)) out = {xy[0], xy[1]};
   }
 
   const json* Section(const json& doc, const char* key) const {
@@ -121,10 +77,9 @@ struct Reader {
                                                               {"accent", &def.palette.accent},
                                                               {"skin", &def.palette.skin},
                                                               {"eyes", &def.palette.eyes}};
-    for (auto [key, colour] : colours) {
-      auto it = entry.find(key);
-      if (it != entry.end()) Colour(*it, path + "." + key, *colour);
-    }
+    // The palette's colours have always been opaque: no alpha written.
+    const engine::JsonFields fields = Fields(entry, path + ".");
+    for (auto [key, colour] : colours) fields.Colour(key, *colour, false);
     Flag(entry, path + ".", "mask", def.mask);
     Flag(entry, path + ".", "gauntlets", def.gauntlets);
     return def;

@@ -37,22 +37,11 @@ class Reader {
 
   void Text(const char* key, std::string& out) const { Fields().Text(key, out); }
 
-  void Colour(const char* key, engine::Color& out) const {
-    const json* v = Find(key);
-    if (!v) return;
-    std::optional<engine::Color> c = v->is_string() ? ParseColour(v->get<std::string>()) : std::nullopt;
-    if (!c) return Bad(key, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-    out = *c;
-  }
+  void Colour(const char* key, engine::Color& out) const { Fields().Colour(key, out); }
 
   void Vector2(const char* key, engine::Vec2& out, double min, double max) const {
-    const json* v = Find(key);
-    if (!v) return;
-    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
-        (*v)[0].get<double>() < min || (*v)[0].get<double>() > max || (*v)[1].get<double>() < min ||
-        (*v)[1].get<double>() > max)
-      return Bad(key, "must be two numbers from " + Fmt(min) + " to " + Fmt(max));
-    out = {(*v)[0].get<float>(), (*v)[1].get<float>()};
+    float xy[2];
+    if (Fields().Numbers(key, xy, 2, min, max)) out = {xy[0], xy[1]};
   }
 
   void Prices(const char* key, std::vector<int>& out) const {
@@ -70,36 +59,7 @@ class Reader {
     out = std::move(prices);
   }
 
-  static std::optional<engine::Color> ParseColour(const std::string& s) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
-    float parts[4] = {0, 0, 0, 1};
-    for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-      int value = 0;
-      for (std::size_t j = i; j < i + 2; ++j) {
-        const char ch = s[j];
-        int d;
-        if (ch >= '0' && ch <= '9')
-          d = ch - '0';
-        else if (ch >= 'a' && ch <= 'f')
-          d = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F')
-          d = ch - 'A' + 10;
-        else
-          return std::nullopt;
-        value = value * 16 + d;
-      }
-      parts[k] = value / 255.0f;
-    }
-    return engine::Color{parts[0], parts[1], parts[2], parts[3]};
-  }
-
  private:
-  static std::string Fmt(double v) {
-    std::string s = std::to_string(v);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-  }
   const json& doc_;
   const std::string& file_;
 };

@@ -208,7 +208,7 @@ TEST_F(GameFlowTest, HeroStopsWhenTheLevelEnds) {
     game.StartGame();
     local.StepSeconds(6);  // both (empty) stops passed: the completion is under way
     ASSERT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 1);
-    ASSERT_TRUE(player.movementController->IsMoving()) << "the hero walks on into the run-out";
+    ASSERT_TRUE(player.movementController->isMoving()) << "the hero walks on into the run-out";
     if (!won) level->OnPlayerDeath();
     local.StepSeconds(3);  // the completion's GameOver (2.7 s) has come, or the loss came first
     ASSERT_TRUE(game.isGameover);
@@ -218,7 +218,7 @@ TEST_F(GameFlowTest, HeroStopsWhenTheLevelEnds) {
     player.CheckPending();
     local.StepSeconds(5);
     EXPECT_FLOAT_EQ(o.transform().position().z, z);
-    EXPECT_FALSE(player.movementController->IsMoving());
+    EXPECT_FALSE(player.movementController->isMoving());
     EXPECT_EQ(CountReports("Complete"), won ? 1 : 0);
     EXPECT_EQ(CountReports("Fail"), won ? 0 : 1);
     reports.clear();

@@ -72,7 +72,7 @@ TEST_F(WaypointFlowTest, StopsAtTwoJumpsAtThreeStopsAtFiveAndNeverAgain) {
   EXPECT_EQ(follower->currentIndex(), 5);
 
   player->ResumePlayer();
-  ASSERT_TRUE(StepUntil([&] { return !follower->IsMoving() && !follower->isPaused(); }));
+  ASSERT_TRUE(StepUntil([&] { return !follower->isMoving() && !follower->isPaused(); }));
   EXPECT_EQ(follower->currentIndex(), 8) << "walked to the end of the path";
   EXPECT_EQ(Stops(), (std::vector<int>{2, 5}));
   EXPECT_EQ(Jumps(), (std::vector<int>{3}));
@@ -88,7 +88,7 @@ TEST_F(WaypointFlowTest, AnAnnoyingHeroDoesNotHaltButStillFightsEachCheckpoint) 
   Init({2}, {});
   Watch();
   player->StartPlayer(nullptr);
-  ASSERT_TRUE(StepUntil([&] { return !follower->IsMoving(); }));
+  ASSERT_TRUE(StepUntil([&] { return !follower->isMoving(); }));
   EXPECT_TRUE(Stops().empty());
   EXPECT_EQ(log.Count("Flow : Player Controller : On Checkpoint Reached"), 1);
 }
@@ -128,10 +128,10 @@ TEST_F(WaypointFlowTest, EmptyQueuesStopAtWaypointZeroOnlyAndTheOptionalDelayHal
   world.StepSeconds(2.9f, kDt);
   EXPECT_TRUE(follower->isPaused());
   world.StepSeconds(0.2f, kDt);
-  EXPECT_TRUE(follower->IsMoving()) << "walks on by itself";
+  EXPECT_TRUE(follower->isMoving()) << "walks on by itself";
   EXPECT_TRUE(log.Contains("1"));
   ASSERT_TRUE(StepUntil([&] { return follower->currentIndex() == 2; }));
-  EXPECT_TRUE(follower->IsMoving()) << "no halt at 2";
+  EXPECT_TRUE(follower->isMoving()) << "no halt at 2";
 }
 
 TEST_F(HeroTest, ACheckpointClearedDuringAHoldResumesOnlyAfterTheRelease) {
@@ -155,7 +155,7 @@ TEST_F(HeroTest, ACheckpointClearedDuringAHoldResumesOnlyAfterTheRelease) {
   world.Step(kDt);
   EXPECT_EQ(shooter->releases, 1);
   EXPECT_FALSE(player->moveToNextCheckpoint);
-  EXPECT_TRUE(follower->IsMoving());
+  EXPECT_TRUE(follower->isMoving());
   world.Step(kDt);
   EXPECT_GT(hero->transform().position().z, 2 * kSpacing);
 
@@ -194,7 +194,7 @@ TEST_F(HeroTest, ReachingACheckpointAlreadyClearedUnderAHeldWebWaitsForTheReleas
 
   input.InjectTouchUp(0, {540, 900});
   world.Step(kDt);
-  EXPECT_TRUE(follower->IsMoving());
+  EXPECT_TRUE(follower->isMoving());
   // Nothing held at the next one: the hero passes straight through.
   ASSERT_TRUE(StepUntil([&] { return follower->currentIndex() >= 6; }));
   EXPECT_EQ(log.Count("Flow : Level Info : Inspect Checkpoint"), 2);
@@ -208,7 +208,7 @@ TEST_F(HeroTest, AResumeWithoutAHoldWalksOnAtOnce) {
   ASSERT_TRUE(StepUntil([&] { return follower->isPaused(); }));
   player->ResumePlayer();
   EXPECT_FALSE(player->moveToNextCheckpoint);
-  EXPECT_TRUE(follower->IsMoving());
+  EXPECT_TRUE(follower->isMoving());
 }
 
 TEST_F(HeroTest, StartPlayerHandsThePoolAndSoundToTheShooterAndStopPlayerSilencesIt) {
@@ -221,14 +221,14 @@ TEST_F(HeroTest, StartPlayerHandsThePoolAndSoundToTheShooterAndStopPlayerSilence
   });
   player->StartPlayer(nullptr);
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(follower->IsMoving());
+  EXPECT_TRUE(follower->isMoving());
   player->StopPlayer();
   EXPECT_FALSE(shooter->isActivated);
-  EXPECT_FALSE(follower->IsMoving()) << "the level is over: the hero stands";
+  EXPECT_FALSE(follower->isMoving()) << "the level is over: the hero stands";
   player->ResumePlayer();
-  EXPECT_FALSE(follower->IsMoving()) << "a late resume does not walk him on";
+  EXPECT_FALSE(follower->isMoving()) << "a late resume does not walk him on";
   player->StartPlayer(nullptr);
-  EXPECT_TRUE(follower->IsMoving()) << "the next level sets him off again";
+  EXPECT_TRUE(follower->isMoving()) << "the next level sets him off again";
 }
 
 // ---- targets ----

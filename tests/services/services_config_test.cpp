@@ -33,10 +33,11 @@ TEST(ServicesFlowConfig, BadMembersAreNamedAndKeepTheirDefaults) {
   EXPECT_THAT(r.errors,
               ElementsAre(HasSubstr("services_flow.json: loadingDuration: must be at least"),
                           "services_flow.json: gameScene: must not be empty",
-                          "services_flow.json: ageGate: expected true or false",
-                          HasSubstr("services_flow.json: internetVisibility: expected \"OnDemand\""),
-                          "services_flow.json: retryLabel: expected a text",
-                          "services_flow.json: colour: unknown member"));
+                          "services_flow.json: ageGate: must be true or false",
+                          "services_flow.json: internetVisibility: must be \"OnDemand\", \"OnUpdateLoop\" or "
+                          "\"OnSceneChange\"",
+                          "services_flow.json: retryLabel: must be a text",
+                          "services_flow.json: colour: is not a known member"));
   EXPECT_FLOAT_EQ(r.config.loadingDuration, defaults.loadingDuration);
   EXPECT_EQ(r.config.ageGate, defaults.ageGate);
   EXPECT_EQ(r.config.internetVisibility, defaults.internetVisibility);

@@ -4,48 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 #include "platform/sdk/redactor.h"
 
 namespace sdk {
-namespace {
-
-struct Reader {
-  const nlohmann::json& root;
-  std::string_view origin;
-  std::vector<std::string>& errors;
-
-  const nlohmann::json* Find(std::string_view path) const {
-    const nlohmann::json* node = &root;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-      std::size_t dot = path.find('.', start);
-      std::string part(
-          path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-      if (!node->is_object()) return nullptr;
-      auto it = node->find(part);
-      if (it == node->end()) return nullptr;
-      node = &*it;
-      if (dot == std::string_view::npos) break;
-      start = dot + 1;
-    }
-    return node;
-  }
-
-  void Text(std::string_view path, std::string& out, bool secret) const {
-    const nlohmann::json* v = Find(path);
-    if (!v) return;
-    if (!v->is_string()) {
-      errors.push_back(std::string(origin) + ": '" + std::string(path) + "' must be text");
-      return;
-    }
-    out = v->get<std::string>();
-    if (secret) Redactor::AddSecret(out);
-  }
-};
-
-}  // namespace
-
 ServiceSettings::LoadResult ServiceSettings::Parse(std::string_view text, std::string_view origin) {
   LoadResult result;
   std::string why;
@@ -55,30 +18,40 @@ ServiceSettings::LoadResult ServiceSettings::Parse(std::string_view text, std::s
                             (why.empty() ? "" : " (" + why + ")"));
     return result;
   }
-  Reader r{root, origin, result.errors};
+  const engine::JsonFields r(root, "", [&](const std::string& field, const std::string& why) {
+    result.errors.push_back(std::string(origin) + ": '" + field + "' " + why);
+  });
   ServiceSettings& s = result.settings;
-  r.Text("appMetrica.apiKey", s.appMetricaApiKey, true);
-  r.Text("adjust.appToken", s.adjustAppToken, true);
-  r.Text("adjust.environment", s.adjustEnvironment, false);
-  r.Text("mediation.sdkKey", s.mediation.sdkKey, true);
-  r.Text("mediation.banner", s.mediation.banner, true);
-  r.Text("mediation.mrec", s.mediation.mrec, true);
-  r.Text("mediation.interstitial", s.mediation.interstitial, true);
-  r.Text("mediation.rewarded", s.mediation.rewarded, true);
-  r.Text("mediation.appOpen", s.mediation.appOpen, true);
-  r.Text("direct.appId", s.direct.appId, true);
-  r.Text("direct.banner", s.direct.banner, true);
-  r.Text("direct.interstitial", s.direct.interstitial, true);
-  r.Text("direct.rewarded", s.direct.rewarded, true);
-  r.Text("direct.appOpen", s.direct.appOpen, true);
-  r.Text("direct.testUnits.banner", s.directTest.banner, false);
-  r.Text("direct.testUnits.interstitial", s.directTest.interstitial, false);
-  r.Text("direct.testUnits.rewarded", s.directTest.rewarded, false);
-  r.Text("direct.testUnits.appOpen", s.directTest.appOpen, false);
-  r.Text("direct.testUnits.nativeAd", s.directTest.nativeAd, false);
-  r.Text("direct.testUnits.collapsibleBanner", s.directTest.collapsibleBanner, false);
-  r.Text("privacyPolicyUrl", s.privacyPolicyUrl, false);
-  r.Text("packageId", s.packageId, false);
+  // Keys and unit identifiers stay out of every log line from here on.
+  auto secret = [](const engine::JsonFields& section, std::string_view key, std::string& out) {
+    if (section.Text(key, out)) Redactor::AddSecret(out);
+  };
+  secret(r.Section("appMetrica"), "apiKey", s.appMetricaApiKey);
+  const engine::JsonFields adjust = r.Section("adjust");
+  secret(adjust, "appToken", s.adjustAppToken);
+  adjust.Text("environment", s.adjustEnvironment);
+  const engine::JsonFields mediation = r.Section("mediation");
+  for (auto [key, unit] :
+       {std::pair{"sdkKey", &s.mediation.sdkKey}, std::pair{"banner", &s.mediation.banner},
+        std::pair{"mrec", &s.mediation.mrec}, std::pair{"interstitial", &s.mediation.interstitial},
+        std::pair{"rewarded", &s.mediation.rewarded}, std::pair{"appOpen", &s.mediation.appOpen}})
+    secret(mediation, key, *unit);
+  const engine::JsonFields direct = r.Section("direct");
+  for (auto [key, unit] :
+       {std::pair{"appId", &s.direct.appId}, std::pair{"banner", &s.direct.banner},
+        std::pair{"interstitial", &s.direct.interstitial}, std::pair{"rewarded", &s.direct.rewarded},
+        std::pair{"appOpen", &s.direct.appOpen}})
+    secret(direct, key, *unit);
+  // The networks' published test units are no secret.
+  const engine::JsonFields testUnits = direct.Section("testUnits");
+  for (auto [key, unit] :
+       {std::pair{"banner", &s.directTest.banner}, std::pair{"interstitial", &s.directTest.interstitial},
+        std::pair{"rewarded", &s.directTest.rewarded}, std::pair{"appOpen", &s.directTest.appOpen},
+        std::pair{"nativeAd", &s.directTest.nativeAd},
+        std::pair{"collapsibleBanner", &s.directTest.collapsibleBanner}})
+    testUnits.Text(key, *unit);
+  r.Text("privacyPolicyUrl", s.privacyPolicyUrl);
+  r.Text("packageId", s.packageId);
   // The identifier becomes part of an address handed to the desktop's opener.
   for (char c : s.packageId) {
     const bool ok =

@@ -93,7 +93,7 @@ TEST(SteadyFrames, HeroHandsWebLineAndTouchFieldAllocateNothing) {
   delete new std::string(64, 'x');
   gCount = false;
   EXPECT_GT(gAllocations.load(), 0);
-  EXPECT_TRUE(rig.follower->IsMoving());
+  EXPECT_TRUE(rig.follower->isMoving());
   EXPECT_TRUE(FixedTouchField::Pressed);
   EXPECT_EQ(curve.castLine->positionCount(), 24);
   engine::Prefs::DeleteAll();

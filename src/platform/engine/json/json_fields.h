@@ -7,12 +7,19 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/core/math.h"
+
 namespace engine {
+
+// "#rrggbb", or with `alpha` also "#rrggbbaa" (hex digits in either case); null for anything else.
+std::optional<Color> ParseHexColour(std::string_view text, bool alpha);
 
 class JsonFields {
  public:
@@ -31,6 +38,17 @@ class JsonFields {
   bool Whole(std::string_view key, int& out, long long min, long long max, std::string_view rule = {}) const;
   bool Number(std::string_view key, float& out, double min, double max, std::string_view rule = {}) const;
   bool Text(std::string_view key, std::string& out, std::size_t maxLength = 4096) const;
+  // A text that may not be "", for names the game looks things up by.
+  bool FilledText(std::string_view key, std::string& out, std::size_t maxLength = 4096) const;
+  // One of `names` by its text; `out` becomes its index. Default complaint: must be "A", "B" or "C".
+  bool Choice(std::string_view key, int& out, std::initializer_list<std::string_view> names,
+              std::string_view rule = {}) const;
+  // Exactly `count` numbers from `min` to `max` in a list ([x, y], [r, g, b, a]); all or nothing.
+  bool Numbers(std::string_view key, float* out, std::size_t count, double min, double max,
+               std::string_view rule = {}) const;
+
+  // A colour as ParseHexColour reads it, or a list [r, g, b] (with `alpha` also [r, g, b, a]) from 0 to 1.
+  bool Colour(std::string_view key, Color& out, bool alpha = true) const;
 
   // A nested object's reader (prefix "key."); absent or not an object: a reader of nothing, with a
   // complaint in the second case.

@@ -62,7 +62,7 @@ class PathFollower : public Component {
   // Ends the walk; only Start begins a new one.
   void Stop();
 
-  bool IsMoving() const { return moving_ && !paused_; }
+  bool isMoving() const { return moving_ && !paused_; }
   bool isPaused() const { return moving_ && paused_; }
   // The waypoint reached last (-1 before the first), and the one being walked to.
   int currentIndex() const { return current_; }

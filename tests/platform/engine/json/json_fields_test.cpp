@@ -56,5 +56,58 @@ TEST(JsonFields, BadMembersAreNamedByPathAndKeepTheirValues) {
   EXPECT_EQ(mass, 4);
 }
 
+TEST(JsonFields, NamesListsAndColoursAreAllOrNothing) {
+  const auto doc = ParseJsonText(R"({"mode": "Half", "kind": "Wide", "size": [1, 2], "grip": [1, "2"],
+      "far": [1, 20], "tint": "#FF800080", "sky": [0, 0.5, 1], "hot": [2, 0, 0], "solid": "#112233ff",
+      "scene": "", "label": ""})");
+  ASSERT_TRUE(doc);
+  std::vector<std::string> complaints;
+  const JsonFields r(
+      *doc, "", [&](const std::string& f, const std::string& why) { complaints.push_back(f + ": " + why); });
+  int mode = 0, kind = 7;
+  float size[2] = {}, grip[2] = {5, 5}, far[2] = {5, 5};
+  Color tint, sky, hot = Color::Black(), solid = Color::Black();
+  std::string scene = "game", label = "x";
+  EXPECT_TRUE(r.Choice("mode", mode, {"Full", "Half"}));
+  EXPECT_FALSE(r.Choice("kind", kind, {"A", "B", "C"}));
+  EXPECT_TRUE(r.Numbers("size", size, 2, 0, 10));
+  EXPECT_FALSE(r.Numbers("grip", grip, 2, 0, 10));
+  EXPECT_FALSE(r.Numbers("far", far, 2, 0, 10, "[x, y] within the room"));
+  EXPECT_TRUE(r.Colour("tint", tint));
+  EXPECT_TRUE(r.Colour("sky", sky, false));
+  EXPECT_FALSE(r.Colour("hot", hot));
+  EXPECT_FALSE(r.Colour("solid", solid, false));
+  EXPECT_FALSE(r.FilledText("scene", scene));
+  EXPECT_TRUE(r.Text("label", label));
+  EXPECT_EQ(complaints,
+            (std::vector<std::string>{
+                "kind: must be \"A\", \"B\" or \"C\"",
+                "grip: must be two numbers from 0 to 10",
+                "far: must be [x, y] within the room",
+                "hot: must be a colour \"#rrggbb\", \"#rrggbbaa\", [r, g, b] or [r, g, b, a] from 0 to 1",
+                "solid: must be a colour \"#rrggbb\" or [r, g, b] from 0 to 1",
+                "scene: must not be empty",
+            }));
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(kind, 7);
+  EXPECT_EQ(size[1], 2);
+  EXPECT_EQ(grip[0], 5) << "a bad list changes no element";
+  EXPECT_EQ(far[0], 5);
+  EXPECT_EQ(tint, (Color{1, 128 / 255.0f, 0, 128 / 255.0f}));
+  EXPECT_EQ(sky, (Color{0, 0.5f, 1, 1}));
+  EXPECT_EQ(hot, Color::Black());
+  EXPECT_EQ(solid, Color::Black());
+  EXPECT_EQ(scene, "game");
+  EXPECT_EQ(label, "");
+}
+
+TEST(ParseHexColour, ReadsSixOrEightHexDigitsInEitherCase) {
+  EXPECT_EQ(ParseHexColour("#00fF00", false), (Color{0, 1, 0, 1}));
+  EXPECT_EQ(ParseHexColour("#000000ff", true), (Color{0, 0, 0, 1}));
+  for (const char* bad : {"", "#", "00ff00", "#00ff0", "#00ff0g", "#00ff00ff0", " #00ff00"})
+    EXPECT_FALSE(ParseHexColour(bad, true)) << bad;
+  EXPECT_FALSE(ParseHexColour("#00ff00ff", false)) << "no alpha where none is asked for";
+}
+
 }  // namespace
 }  // namespace engine

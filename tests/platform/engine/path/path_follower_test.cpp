@@ -46,7 +46,7 @@ class PathFollowerTest : public ::testing::Test {
 
 TEST_F(PathFollowerTest, VisitsEveryWaypointInOrderOnceAtItsPosition) {
   path.Start();
-  EXPECT_TRUE(path.IsMoving());
+  EXPECT_TRUE(path.isMoving());
   Run(1.5f);
   EXPECT_EQ(hero.transform().position(), Vec3(1, 0, 0.5f));
   EXPECT_EQ(path.currentIndex(), 1);
@@ -56,7 +56,7 @@ TEST_F(PathFollowerTest, VisitsEveryWaypointInOrderOnceAtItsPosition) {
   for (const Visit& v : visits) EXPECT_EQ(v.position, path.GetWaypointPosition(v.index));
   EXPECT_DOUBLE_EQ(visits[1].time, 1.0);
   EXPECT_DOUBLE_EQ(visits[3].time, 3.0);
-  EXPECT_FALSE(path.IsMoving());
+  EXPECT_FALSE(path.isMoving());
   EXPECT_EQ(completed, 1);
   Run(1);
   EXPECT_EQ(visits.size(), 4u);
@@ -71,7 +71,7 @@ TEST_F(PathFollowerTest, PausesForSecondsThenWalksOnByItself) {
   EXPECT_EQ(hero.transform().position(), Vec3(1, 0, 0));
   EXPECT_TRUE(path.isPaused());
   Run(2.5f);
-  EXPECT_TRUE(path.IsMoving());
+  EXPECT_TRUE(path.isMoving());
   Run(0.5f);
   ASSERT_EQ(Indexes(), (std::vector<int>{0, 1, 2}));
   EXPECT_DOUBLE_EQ(visits[2].time, 5.0);  // 1 s walk + 3 s pause + 1 s walk
@@ -87,7 +87,7 @@ TEST_F(PathFollowerTest, PauseUntilResumedAndAnImmediateResume) {
   Run(5);
   EXPECT_EQ(Indexes(), (std::vector<int>{0, 1}));
   EXPECT_EQ(hero.transform().position(), Vec3(1, 0, 0));
-  EXPECT_FALSE(path.IsMoving());
+  EXPECT_FALSE(path.isMoving());
   path.Resume();
   Run(2);
   ASSERT_EQ(Indexes(), (std::vector<int>{0, 1, 2, 3}));
@@ -159,7 +159,7 @@ TEST_F(PathFollowerTest, StopAndRestartFromAListenerAndAnEmptyPath) {
   path.Start();
   Run(4);
   EXPECT_EQ(Indexes(), (std::vector<int>{0, 1, 2}));
-  EXPECT_FALSE(path.IsMoving());
+  EXPECT_FALSE(path.isMoving());
   path.Resume();  // a stopped follower needs Start
   Run(1);
   EXPECT_EQ(visits.size(), 3u);
@@ -169,7 +169,7 @@ TEST_F(PathFollowerTest, StopAndRestartFromAListenerAndAnEmptyPath) {
   path.SetPath(std::vector<Vec3>{});
   path.Start();
   EXPECT_TRUE(log.Contains("no path to follow"));
-  EXPECT_FALSE(path.IsMoving());
+  EXPECT_FALSE(path.isMoving());
   Run(1);
 }
 
