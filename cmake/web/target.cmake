@@ -1,15 +1,9 @@
-# The browser build of the executable: webfling.js + webfling.wasm, the packed assets (webfling.data),
+# The browser build of the executable: webfling.js + webfling.wasm, the packed assets (webfling.data,
+# with the fonts and index.json that cmake/assets.cmake put into assets/),
 # and our own page, all in WEBFLING_WEB_OUT.
 set(WEBFLING_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page and its files go")
 target_sources(webfling_platform PRIVATE ${CMAKE_SOURCE_DIR}/cmake/web/stb_impl.cpp)
 set_target_properties(webfling PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEBFLING_WEB_OUT})
-
-# The font comes from Debian's font package at build time and is packed with the other assets.
-set(fonts ${CMAKE_BINARY_DIR}/fonts)
-file(MAKE_DIRECTORY ${fonts})
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  configure_file(/usr/share/fonts/truetype/dejavu/${font} ${fonts}/${font} COPYONLY)
-endforeach()
 
 # Memory grows with the level; the simulators keep to frame time on the main thread (no threads, so
 # no cross-origin isolation is needed to serve the page).
@@ -23,7 +17,6 @@ target_link_options(webfling PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json
   -sINVOKE_RUN=0
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${fonts}@/assets/fonts"
   "SHELL:--exclude-file *.md")
 set_property(TARGET webfling APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/index.html)
 add_custom_command(TARGET webfling POST_BUILD

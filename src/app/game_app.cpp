@@ -227,10 +227,8 @@ class GameRun final : public SteppedRun {
 
 std::optional<int> GameRun::Start() {
   engine::Resources::SetRoot(AssetDir());
-  // A build that ships its fonts with the assets (the page, a phone) draws its text with those.
-  if (std::error_code ec; std::filesystem::is_regular_file(AssetDir() / "fonts/DejaVuSans.ttf", ec))
-    engine::TextRaster::SetFontFiles((AssetDir() / "fonts/DejaVuSans.ttf").string(),
-                                     (AssetDir() / "fonts/DejaVuSans-Bold.ttf").string());
+  // Every build draws its text with the fonts shipped in the assets (copied there at build time).
+  engine::TextRaster::SetFontFiles("fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf");
   if (std::vector<std::string> problems = CheckServiceOptions(options_); !problems.empty()) {
     for (const std::string& p : problems) std::fprintf(stderr, "webfling: %s\n", p.c_str());
     std::fputs(("\n" + UsageText()).c_str(), stderr);

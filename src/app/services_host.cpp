@@ -7,6 +7,7 @@
 #include "game/services_wiring.h"
 #include "platform/engine/input/input.h"
 #include "platform/android/desktop_bridge.h"
+#include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/ui/debug_gui.h"
@@ -27,11 +28,35 @@ class WindowBridge final : public android::DesktopBridge {
   }
 };
 
-std::string SimConfigPath() { return (AssetDir() / "sim" / "services.json").string(); }
+constexpr const char* kSimConfigAsset = "sim/services.json";
+constexpr const char* kServiceSettingsAsset = "config/services.json";
+
+// The simulation settings from the assets, read through Resources (under the asset root, as on a phone).
+sdk::SimConfig::LoadResult LoadSimConfig() {
+  sdk::SimConfig::LoadResult result;
+  std::optional<std::string> text = engine::Resources::ReadText(kSimConfigAsset);
+  if (!text) {
+    result.errors.push_back(std::string(kSimConfigAsset) + ": cannot open the simulation config; using the defaults");
+    return result;
+  }
+  result.errors = result.config.ApplyJson(*text, kSimConfigAsset);
+  return result;
+}
+
+sdk::ServiceSettings::LoadResult LoadServiceSettings() {
+  std::optional<std::string> text = engine::Resources::ReadText(kServiceSettingsAsset);
+  if (!text) {
+    sdk::ServiceSettings::LoadResult result;
+    result.errors.push_back(std::string(kServiceSettingsAsset) +
+                            ": cannot open the service settings; the services start without keys");
+    return result;
+  }
+  return sdk::ServiceSettings::Parse(*text, kServiceSettingsAsset);
+}
 
 // The simulation settings with the command line's overrides; `errors` gets the command line's faults.
 sdk::SimConfig ConfigFor(const Options& options, std::vector<std::string>* errors) {
-  sdk::SimConfig::LoadResult loaded = sdk::SimConfig::Load(SimConfigPath());
+  sdk::SimConfig::LoadResult loaded = LoadSimConfig();
   for (const std::string& e : loaded.errors) engine::Log::Error(e);
   sdk::SimConfig config = loaded.config;
   for (const std::string& assignment : options.sim) {
@@ -75,8 +100,7 @@ std::unique_ptr<ServicesHost> StartServices(engine::World& world, const Options&
   std::string why;
   if (!env.journal->Open(dataDir.string(), &why)) engine::Log::Error("services: no event journal: " + why);
 
-  sdk::ServiceSettings::LoadResult settings =
-      sdk::ServiceSettings::Load((AssetDir() / "config" / "services.json").string());
+  sdk::ServiceSettings::LoadResult settings = LoadServiceSettings();
   for (const std::string& e : settings.errors) engine::Log::Error(e);
   host->settings = settings.settings;
 

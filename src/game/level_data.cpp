@@ -4,7 +4,6 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,6 +12,7 @@
 
 #include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
+#include "platform/engine/sdl/asset_file.h"
 
 using json = nlohmann::json;
 
@@ -752,13 +752,9 @@ bool ParseLevelList(std::string_view file, std::string_view text, std::vector<st
 
 namespace {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+// The level check reads any folder a developer names, so it opens files by path (through SDL, as the
+// game's own reads do) rather than under the asset root.
+std::optional<std::string> ReadFile(const std::filesystem::path& p) { return engine::ReadAssetFile(p.string()); }
 
 // The *.json files of a folder, sorted. A folder that cannot be listed, an entry whose link cannot be
 // followed (a loop) and a link that leads out of the folder are each one "(root)" error, and the check

@@ -1,11 +1,11 @@
 #include "platform/sdk/service_settings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
+#include "platform/engine/sdl/asset_file.h"
 #include "platform/sdk/redactor.h"
 
 namespace sdk {
@@ -67,15 +67,13 @@ ServiceSettings::LoadResult ServiceSettings::Parse(std::string_view text, std::s
 }
 
 ServiceSettings::LoadResult ServiceSettings::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = engine::ReadAssetFile(path);
+  if (!text) {
     LoadResult result;
     result.errors.push_back(path + ": cannot open the service settings; the services start without keys");
     return result;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return Parse(buffer.str(), path);
+  return Parse(*text, path);
 }
 
 std::string ServiceSettings::StorePageUrl() const {

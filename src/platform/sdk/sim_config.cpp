@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/json/json_text.h"
+#include "platform/engine/sdl/asset_file.h"
 
 namespace sdk {
 
@@ -371,14 +371,12 @@ std::vector<std::string> SimConfig::ApplyJson(std::string_view text, std::string
 
 SimConfig::LoadResult SimConfig::Load(const std::string& path) {
   LoadResult result;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = engine::ReadAssetFile(path);
+  if (!text) {
     result.errors.push_back(path + ": cannot open the simulation config; using the defaults");
     return result;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  result.errors = result.config.ApplyJson(buffer.str(), path);
+  result.errors = result.config.ApplyJson(*text, path);
   return result;
 }
 

@@ -4,14 +4,26 @@
 #include <map>
 #include <set>
 
+#include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/sdl/asset_file.h"
 
 namespace engine {
 namespace {
 
+// The packed index: every file under the root, as read from "index.json" (written at build time by
+// cmake/asset_index.cmake). A phone's APK assets and the page's packed files cannot be listed cheaply,
+// so folders are listed from here. `loaded` is false until the first look; `present` says whether the
+// root has an index at all (a scratch root made by a test or a developer may not).
+struct AssetIndex {
+  bool loaded = false;
+  bool present = false;
+  std::set<std::string, std::less<>> files;
+};
+
 struct Registry {
   std::filesystem::path root = "assets";
+  AssetIndex index;
   std::map<std::string, Template, std::less<>> templates;
   std::vector<std::pair<std::string, Resources::JsonLoader>> loaders;
 };
@@ -55,9 +67,40 @@ bool LeadsOutOfRoot(const std::filesystem::path& file, std::string& why) {
   return false;
 }
 
+const AssetIndex& Index() {
+  AssetIndex& index = Reg().index;
+  if (index.loaded) return index;
+  index.loaded = true;
+  const std::filesystem::path file = Reg().root / kAssetIndexFile;
+  std::optional<std::string> text = ReadAssetFile(file.string());
+  if (!text) return index;
+  std::string why;
+  std::optional<nlohmann::json> doc = ParseJsonText(*text, &why);
+  const nlohmann::json* files = nullptr;
+  if (doc && doc->is_object() && doc->contains("files") && (*doc)["files"].is_array()) files = &(*doc)["files"];
+  if (!files) {
+    Log::Error("Resources: " + file.generic_string() + ": " +
+               (why.empty() ? std::string("must be an object with a 'files' array of paths") : why) +
+               "; folders are listed from the disk");
+    return index;
+  }
+  index.present = true;
+  for (const nlohmann::json& entry : *files) {
+    // A damaged entry is skipped; an unsafe one could never be read anyway.
+    if (entry.is_string() && Resources::IsSafePath(entry.get<std::string>()))
+      index.files.insert(entry.get<std::string>());
+  }
+  return index;
+}
+
 }  // namespace
 
-void Resources::SetRoot(std::filesystem::path root) { Reg().root = std::move(root); }
+void Resources::SetRoot(std::filesystem::path root) {
+  Reg().root = std::move(root);
+  Reg().index = AssetIndex{};
+}
+
+bool Resources::HasIndex() { return Index().present; }
 const std::filesystem::path& Resources::Root() { return Reg().root; }
 
 bool Resources::IsSafePath(std::string_view path, std::string* why) {
@@ -109,6 +152,7 @@ std::optional<std::string> Resources::ReadText(std::string_view path) {
 bool Resources::Exists(std::string_view path) {
   if (!IsSafePath(path)) return false;
   if (Reg().templates.count(path)) return true;
+  if (const AssetIndex& index = Index(); index.present) return index.files.count(std::string(path) + ".json") > 0;
   std::error_code ec;
   return std::filesystem::is_regular_file(Reg().root / (std::string(path) + ".json"), ec);
 }
@@ -150,6 +194,15 @@ std::vector<std::string> Resources::List(std::string_view folder) {
     if (path.rfind(prefix, 0) == 0 && path.find('/', prefix.size()) == std::string::npos)
       names.insert(path.substr(prefix.size()));
   }
+  if (const AssetIndex& index = Index(); index.present) {
+    for (auto it = index.files.lower_bound(prefix); it != index.files.end() && it->rfind(prefix, 0) == 0; ++it) {
+      std::string_view rest = std::string_view(*it).substr(prefix.size());
+      if (rest.find('/') != std::string_view::npos) continue;
+      names.insert(std::filesystem::path(std::string(rest)).stem().string());
+    }
+    return {names.begin(), names.end()};
+  }
+  // No index: a scratch root, listed from the disk.
   std::error_code ec;
   std::filesystem::path dir = Reg().root / f;
   if (std::filesystem::is_directory(dir, ec)) {

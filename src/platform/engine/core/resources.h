@@ -20,6 +20,9 @@ struct Template {
   std::function<void(GameObject& root)> build;
 };
 
+// The list of every file under the asset root, made at build time; folders are listed from it.
+inline constexpr const char* kAssetIndexFile = "index.json";
+
 class Resources {
  public:
   static void SetRoot(std::filesystem::path root);
@@ -39,8 +42,11 @@ class Resources {
   static bool Exists(std::string_view path);
   // The text of a file under the root ("config/game.json").
   static std::optional<std::string> ReadText(std::string_view path);
-  // Names (without extension) of the templates and files directly in a folder, sorted.
+  // Names (without extension) of the templates and files directly in a folder, sorted. The files come
+  // from the root's index.json when it has one (the shipped assets always do), else from the disk.
   static std::vector<std::string> List(std::string_view folder);
+  // Whether the root carries an index.json that could be read.
+  static bool HasIndex();
 
   // Relative, no "..", no empty or absolute parts. `why` says what is wrong.
   static bool IsSafePath(std::string_view path, std::string* why = nullptr);

@@ -5,13 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/sdl/asset_file.h"
 
 namespace engine {
 namespace {
 
+// `path` is an asset path ("fonts/DejaVuSans.ttf", read through Resources under the asset root, as on a
+// phone or in the page) or an absolute file (a test's own font). SDL_ttf reads the face from `bytes`
+// for as long as the font is open.
 struct FontSlot {
   std::string path;
+  std::string bytes;
   TTF_Font* font = nullptr;
   int size = 0;
   bool failed = false;  // logged once; retried only after SetFontFiles
@@ -20,8 +26,8 @@ struct FontSlot {
 struct RasterState {
   bool ttfReady = false;
   bool ttfFailed = false;
-  FontSlot regular{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  FontSlot bold{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+  FontSlot regular{.path = "fonts/DejaVuSans.ttf", .bytes = {}};
+  FontSlot bold{.path = "fonts/DejaVuSans-Bold.ttf", .bytes = {}};
   std::string scratch;  // NUL-terminated copy of the text for SDL_ttf
 };
 
@@ -33,8 +39,26 @@ RasterState& State() {
 void CloseSlot(FontSlot& slot) {
   if (slot.font) TTF_CloseFont(slot.font);
   slot.font = nullptr;
+  slot.bytes.clear();
   slot.size = 0;
   slot.failed = false;
+}
+
+TTF_Font* OpenSlot(FontSlot& slot, int size) {
+  std::optional<std::string> bytes = !slot.path.empty() && slot.path.front() == '/' ? ReadAssetFile(slot.path)
+                                                                                     : Resources::ReadText(slot.path);
+  if (!bytes) {
+    Log::Error("Text: cannot open font '" + slot.path + "': the file cannot be read");
+    return nullptr;
+  }
+  slot.bytes = std::move(*bytes);
+  SDL_RWops* rw = SDL_RWFromConstMem(slot.bytes.data(), static_cast<int>(slot.bytes.size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+  if (!font) {
+    Log::Error("Text: cannot open font '" + slot.path + "': " + TTF_GetError());
+    slot.bytes.clear();
+  }
+  return font;
 }
 
 TTF_Font* FontFor(bool bold, int size) {
@@ -51,10 +75,9 @@ TTF_Font* FontFor(bool bold, int size) {
   FontSlot& slot = bold ? st.bold : st.regular;
   if (slot.failed) return nullptr;
   if (!slot.font) {
-    slot.font = TTF_OpenFont(slot.path.c_str(), size);
+    slot.font = OpenSlot(slot, size);
     if (!slot.font) {
       slot.failed = true;
-      Log::Error("Text: cannot open font '" + slot.path + "': " + TTF_GetError());
       return nullptr;
     }
     slot.size = size;

@@ -1,28 +1,27 @@
 #include "platform/sdk/sim/remote_config_sim.h"
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <tuple>
 
 #include "platform/engine/json/json_text.h"
 #include "platform/engine/log/log.h"
+#include "platform/engine/sdl/asset_file.h"
 
 namespace sdk {
 
 std::vector<std::string> RemoteConfigSim::ReadBackend(const std::string& path,
                                                       std::map<std::string, std::string>& out) {
   std::vector<std::string> errors;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The player's own file (--remote-config), read through SDL like the assets.
+  std::optional<std::string> text = engine::ReadAssetFile(path);
+  if (!text) {
     errors.push_back(path + ": cannot open the remote configuration file");
     return errors;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
   std::string why;
   nlohmann::json root =
-      engine::ParseJsonText(buffer.str(), &why).value_or(nlohmann::json::value_t::discarded);
+      engine::ParseJsonText(*text, &why).value_or(nlohmann::json::value_t::discarded);
   if (root.is_discarded() || !root.is_object()) {
     errors.push_back(path + ": the remote configuration must be a JSON object of key -> value" +
                      (why.empty() ? "" : " (" + why + ")"));

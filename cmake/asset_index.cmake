@@ -1,0 +1,25 @@
+# Writes ASSETS/index.json: every file under the asset folder, sorted, as paths relative to it. The game
+# lists its folders (the annoying variant's levels) from this file, because a phone's APK assets and
+# the page's packed files cannot be listed cheaply. Run at configure time and again on every build
+# (cmake -DASSETS=<dir> -P cmake/asset_index.cmake); the file is rewritten only when the list changed.
+if(NOT ASSETS)
+  message(FATAL_ERROR "asset_index.cmake: pass -DASSETS=<asset folder>")
+endif()
+file(GLOB_RECURSE files RELATIVE ${ASSETS} LIST_DIRECTORIES false ${ASSETS}/*)
+list(FILTER files EXCLUDE REGEX "(^|/)index\\.json$|\\.md$")
+list(SORT files)
+set(text "{\n  \"files\": [")
+set(sep "")
+foreach(f IN LISTS files)
+  string(APPEND text "${sep}\n    \"${f}\"")
+  set(sep ",")
+endforeach()
+string(APPEND text "\n  ]\n}\n")
+set(out ${ASSETS}/index.json)
+set(old "")
+if(EXISTS ${out})
+  file(READ ${out} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${out} "${text}")
+endif()
