@@ -9,6 +9,7 @@
 #include "characters/basic_movement.h"
 #include "characters/enemy.h"
 #include "characters/hostage.h"
+#include "game/finish_line.h"
 #include "game/game_manager.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/transform.h"
@@ -32,6 +33,11 @@ namespace {
 
 // How close a web may pass a hostage (metres from the body's middle).
 constexpr float kHostageClearance = 1.2f;
+// How near the hero must be to a finish tower before the level's last enemy is shot (metres, along the
+// ground): the level ends a second after that kill, and he must walk into the tower by then.
+constexpr float kTowerReach = 4.0f;
+// A saved enemy this close to the hero is shot all the same: its blow would lose the level.
+constexpr float kSavedEnemyDanger = 3.0f;
 
 GrabbableRagdollPart* FindPart(const Transform& root, bool head, std::string_view name) {
   if (auto* part = root.gameObject().GetComponent<GrabbableRagdollPart>())
@@ -85,6 +91,22 @@ bool IsTarget(const Enemy& enemy, bool annoying) {
   return annoying || enemy.currentState == state::attack;
 }
 
+// In the annoying variant the hero never halts, so a player who downs every enemy from afar ends the
+// level long before the hero gets to the tower at the end of its path. The bot saves the level's last
+// enemy until the hero is about to walk into the tower, unless it comes too close, so that the tower's
+// chest opens as it does for a player who lets the last enemy come to him.
+bool SavedForTheTower(const Enemy& enemy, const FinishTower* tower, Vec3 hero, const std::vector<Enemy*>& all) {
+  if (!tower || !tower->isActiveAndEnabled()) return false;
+  Vec3 near = EnemyBodyPoint(enemy) - hero;
+  near.y = 0;
+  if (glm::length(near) < kSavedEnemyDanger) return false;
+  for (const Enemy* other : all)
+    if (other != &enemy && IsTarget(*other, true)) return false;
+  Vec3 gap = tower->transform().position() - hero;
+  gap.y = 0;
+  return glm::length(gap) > kTowerReach;
+}
+
 ThrowAndGrab* Autoplay::FindShooter(GameManager& gm) const {
   if (ThrowAndGrab* s = gm.throwAndGrab.get()) return s;
   if (PlayerController* hero = gm.playerController.get())
@@ -111,8 +133,10 @@ void Autoplay::GatherCandidates(GameManager& gm, const engine::Camera& camera) {
   world().FindComponents(enemyScratch_);
   const Vec3 from =
       gm.playerController ? gm.playerController->transform().position() : camera.transform().position();
+  const FinishTower* tower = gm.Annoying ? world().FindComponent<FinishTower>() : nullptr;
   for (Enemy* enemy : enemyScratch_) {
     if (!IsTarget(*enemy, gm.Annoying)) continue;
+    if (SavedForTheTower(*enemy, tower, from, enemyScratch_)) continue;
     Candidate c;
     c.enemy = enemy;
     c.head = EnemyHeadPoint(*enemy);
