@@ -159,6 +159,40 @@ void AudioMixer::Render(std::int16_t* out, int frames) {
   }
 }
 
+void AudioMixer::Advance(int frames) {
+  if (frames <= 0) return;
+  std::lock_guard lock(mutex_);
+  if (AudioListener::silenced()) return;
+  const float master = AudioListener::volume();
+  const double outRate = format_.sampleRate;
+  for (Voice& v : voices_) {
+    if (!v.playing || !v.clip) continue;
+    const double length = static_cast<double>(v.clip->samples.size());
+    const double step = v.clip->sampleRate / outRate;
+    if (v.volume * v.groupGain * master <= 0) {
+      v.position += step * frames;
+      if (v.position >= length) {
+        if (v.loop)
+          v.position = std::fmod(v.position, length);
+        else
+          v.playing = false;
+      }
+      continue;
+    }
+    // The same sample-by-sample steps as the mix, so a voice ends on the same frame either way.
+    for (int f = 0; f < frames; ++f) {
+      v.position += step;
+      if (v.position >= length) {
+        if (!v.loop) {
+          v.playing = false;
+          break;
+        }
+        v.position = std::fmod(v.position, length);
+      }
+    }
+  }
+}
+
 void AudioMixer::RenderLocked(float* out, int frames) {
   const int channels = format_.channels;
   std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * channels);

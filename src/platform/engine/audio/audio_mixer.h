@@ -60,6 +60,9 @@ class AudioMixer {
   // Overwrites `frames` frames of interleaved output.
   void Render(float* out, int frames);
   void Render(std::int16_t* out, int frames);
+  // Moves every voice on by `frames` frames exactly as Render would, without mixing anything: for an
+  // output that nobody hears.
+  void Advance(int frames);
 
  private:
   struct Voice {

@@ -30,8 +30,10 @@ void RecordingAudioBackend::Render(int frameCount) {
   scratch_.resize(kChunk * channels);
   for (int done = 0; done < frameCount;) {
     const int n = std::min(kChunk, frameCount - done);
-    mixer_->Render(scratch_.data(), n);
-    if (options_.keep) {
+    if (!options_.keep) {
+      mixer_->Advance(n);
+    } else {
+      mixer_->Render(scratch_.data(), n);
       const std::size_t room = options_.maxFrames > frames() ? options_.maxFrames - frames() : 0;
       const std::size_t keepFrames = std::min<std::size_t>(room, static_cast<std::size_t>(n));
       samples_.insert(samples_.end(), scratch_.begin(), scratch_.begin() + keepFrames * channels);

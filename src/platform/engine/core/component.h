@@ -82,6 +82,8 @@ class Component : public Object {
   bool started_ = false;
   bool destroyRequested_ = false;
   std::size_t worldIndex_ = 0;
+  // Where this component waits in the world's list of components not yet started.
+  std::size_t startSlot_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

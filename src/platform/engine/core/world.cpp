@@ -119,14 +119,37 @@ void World::StepSeconds(float seconds, float realDt) {
 }
 
 void World::RunStartHooks() {
-  const std::size_t n = components_.size();
+  // Components registered by an OnStart wait for the next frame, as they would in a scan of every component.
+  const std::size_t n = unstarted_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = unstarted_[i];
     if (c && c->live_ && !c->started_ && !c->destroyRequested_) {
       c->started_ = true;
+      unstartedDirty_ = true;
       c->OnStart();
     }
   }
+  if (!unstartedDirty_) return;
+  unstartedDirty_ = false;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < unstarted_.size(); ++r) {
+    Component* c = unstarted_[r];
+    if (!c) continue;
+    if (c->started_) {
+      c->startSlot_ = static_cast<std::size_t>(-1);
+      continue;
+    }
+    c->startSlot_ = w;
+    unstarted_[w++] = c;
+  }
+  unstarted_.resize(w);
+}
+
+void World::DropFromStartList(Component& c) {
+  if (c.startSlot_ >= unstarted_.size() || unstarted_[c.startSlot_] != &c) return;
+  unstarted_[c.startSlot_] = nullptr;
+  c.startSlot_ = static_cast<std::size_t>(-1);
+  unstartedDirty_ = true;
 }
 
 // ---------------------------------------------------------------- objects and components
@@ -212,6 +235,8 @@ void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 void World::RegisterComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  c.startSlot_ = unstarted_.size();
+  unstarted_.push_back(&c);
 }
 
 void World::CreateComponent(Component& c) {
@@ -266,6 +291,7 @@ void World::DestroyComponentNow(Component& c) {
   if (c.created_) c.OnDestroy();
   GameObject& o = *c.owner_;
   components_[c.worldIndex_] = nullptr;
+  DropFromStartList(c);
   componentsDirty_ = true;
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);
@@ -305,6 +331,7 @@ void World::DestroyObjectNow(GameObject& object) {
     for (auto& c : o->components_) {
       if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get())
         components_[c->worldIndex_] = nullptr;
+      DropFromStartList(*c);
     }
     o->transform_.children_.clear();
     o->transform_.parent_ = nullptr;

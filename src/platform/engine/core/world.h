@@ -208,6 +208,7 @@ class World {
   void DestroyObjectNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void CompactComponents();
+  void DropFromStartList(Component& c);
   void PerformSceneLoad(int buildIndex);
   void TickAsyncLoad();
 
@@ -215,6 +216,10 @@ class World {
   std::vector<SystemEntry> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // Components not started yet, in registration order: the start hooks look at these instead of at every
+  // component each frame.
+  std::vector<Component*> unstarted_;
+  bool unstartedDirty_ = false;
   std::vector<GameObject*> pendingObjectDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;

@@ -189,6 +189,26 @@ TEST(AudioMixerTest, RendersInt16AndMono) {
   EXPECT_FALSE(mixer.Play(ShareClip(AudioClip{}), {}));
 }
 
+// The null backend advances voices without mixing them: they must end on the same frame as mixed ones,
+// at any rate and volume (a muted voice takes the shortcut the mix takes).
+TEST(AudioMixerTest, AdvancingEndsVoicesWhereMixingWould) {
+  AudioMixer mixed({kRate, 2}), advanced({kRate, 2});
+  VoiceId a[3], b[3];
+  const VoiceParams kinds[3] = {{.volume = 1}, {.volume = 0}, {.volume = 0.5f}};
+  const int rates[3] = {kRate, 44100, 22050};
+  for (int i = 0; i < 3; ++i) {
+    a[i] = mixed.Play(Flat(0.1f, 1000 + 337 * i, rates[i]), kinds[i]);
+    b[i] = advanced.Play(Flat(0.1f, 1000 + 337 * i, rates[i]), kinds[i]);
+  }
+  std::vector<float> out(2 * 97);
+  for (int step = 0; step < 40; ++step) {
+    mixed.Render(out.data(), 97);
+    advanced.Advance(97);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mixed.IsPlaying(a[i]), advanced.IsPlaying(b[i])) << "voice " << i << " step " << step;
+  }
+  EXPECT_EQ(advanced.activeVoices(), 0);
+}
+
 TEST(SynthTest, TonesNoiseAndEnvelopes) {
   AudioClip tone = synth::Tone(440, 1.0f, synth::Waveform::Sine, 0.8f, 44100);
   EXPECT_EQ(tone.frames(), 44100u);
