@@ -1,7 +1,6 @@
 #include "characters/character_config.h"
 
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/resources.h"
@@ -47,17 +46,9 @@ struct Reader {
     Fields(doc, base).Flag(key, out);
   }
 
-  // "#RRGGBB".
+  // Opaque, as the characters' palettes have always been.
   void Colour(const json& doc, const std::string& base, const char* key, engine::Color& out) const {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    unsigned r = 0, g = 0, b = 0;
-    const std::string text = it->is_string() ? it->get<std::string>() : std::string();
-    if (text.size() != 7 || text[0] != '#' ||
-        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos ||
-        std::sscanf(text.c_str() + 1, "%2x%2x%2x", &r, &g, &b) != 3)
-      return Bad(base + key, "must be a colour \"#RRGGBB\"");
-    out = {r / 255.0f, g / 255.0f, b / 255.0f, 1};
+    Fields(doc, base).Colour(key, out, false);
   }
 
   void Skin(const json& doc, const std::string& base, SkinScheme& out) const {
