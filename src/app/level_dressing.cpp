@@ -372,10 +372,21 @@ LevelCameras BuildLevelCameras(World& world, CameraManager& manager, VirtualCame
     v.SetEnabled(false);
     return Ref<VirtualCamera>(v);
   };
+  // The start view stands higher and further back than the following one, so that the menu shows the
+  // hero with the way ahead of him; play switches to the following view.
+  cams.start = make("StartCam", 0.4f);
+  cams.start->offsetInTargetSpace = true;
+  cams.start->followOffset = {1.2f, 5.2f, -8.4f};
+  cams.start->SetFollow(follow.follow());
+  cams.start->SetLookAt(follow.lookAt());
+  // The first listed camera is the current one, so it is the one switched on.
+  cams.start->SetEnabled(true);
+  follow.SetEnabled(false);
   cams.ending1 = make("Ending1", 0.6f);
   cams.ending2 = make("Ending2", 0.8f);
   cams.fightComplete = make("FightComplete", 0.5f);
   manager.cameras.clear();
+  manager.cameras.push_back({CameraState::StartCam, cams.start});
   manager.cameras.push_back({CameraState::FollowCam, cams.follow});
   manager.cameras.push_back({CameraState::Ending1, cams.ending1});
   manager.cameras.push_back({CameraState::Ending2, cams.ending2});
@@ -423,8 +434,8 @@ void RegisterLevelDressing(const LevelCameras& cameras, Ref<GameObject> hero) {
     });
   };
   f.level = [cameras](LevelBuildContext&) {
-    // A new level starts on the following view whatever the last one ended on.
-    if (cameras.manager) cameras.manager->OnCameraChanged(CameraState::FollowCam);
+    // A new level starts on the start view whatever the last one ended on; play turns to the following one.
+    if (cameras.manager) cameras.manager->OnCameraChanged(CameraState::StartCam);
   };
 }
 

@@ -21,6 +21,8 @@ namespace app {
 struct LevelCameras {
   engine::Ref<CameraManager> manager;
   engine::Ref<engine::VirtualCamera> follow;
+  // Shows the hero and the way ahead while the menu is up.
+  engine::Ref<engine::VirtualCamera> start;
   // Looks at the finish piece (line crossed, tower chest).
   engine::Ref<engine::VirtualCamera> ending1;
   // Watches the helicopter lift off.

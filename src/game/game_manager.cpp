@@ -13,6 +13,7 @@
 #include "platform/engine/log/log.h"
 #include "platform/engine/render/particle_system.h"
 #include "platform/engine/store/prefs.h"
+#include "player/camera_manager.h"
 #include "player/focus_panel.h"
 #include "player/player_controller.h"
 #include "ui/device_facts.h"
@@ -78,6 +79,8 @@ void GameManager::StartGame() {
   ReportLevel("Start");
   if (uiManager) uiManager->StartGame();
   if (playerController) playerController->StartPlayer(objectPooler.get());
+  if (CameraManager* cameras = world().FindComponent<CameraManager>())
+    cameras->OnCameraChanged(CameraState::FollowCam);
   if (uiManager && uiManager->RestartBtn) uiManager->RestartBtn->SetActive(true);
 }
 
