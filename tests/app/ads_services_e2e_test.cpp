@@ -12,30 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/store/settings_store.h"
+#include "support/run_executable.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using test_support::RunResult;
 
-RunResult Exec(const std::string& args) {
-  const std::string command = "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("webfling_ads_e2e_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+RunResult Exec(const std::string& args) { return test_support::RunWebfling(args); }
+std::filesystem::path TempDir(const std::string& name) { return test_support::ScratchDir("ads_e2e_" + name); }
 
 std::vector<nlohmann::json> Journal(const std::filesystem::path& dir) {
   std::ifstream in(dir / "events.jsonl");

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_executable.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,15 +112,10 @@ std::map<std::string, std::string> ComponentClasses(const fs::path& srcRoot) {
 
 // scene label -> component types present.
 std::map<std::string, std::set<std::string>> RunCensus(std::string* output) {
-  const fs::path dir = fs::temp_directory_path() / "webfling_census_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string command =
-      "'" + std::string(WEBFLING_WEBFLING_EXE) + "' --headless --census --data-dir '" + dir.string() + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output->append(buf, n);
-  EXPECT_EQ(pclose(pipe), 0) << *output;
+  const fs::path dir = test_support::ScratchDir("census");
+  const test_support::RunResult run = test_support::RunWebfling("--headless --census --data-dir '" + dir.string() + "'");
+  *output = run.output;
+  EXPECT_EQ(run.status, 0) << *output;
   std::map<std::string, std::set<std::string>> present;
   std::stringstream lines(*output);
   std::string line;

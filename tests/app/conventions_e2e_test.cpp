@@ -18,22 +18,14 @@
 #include "platform/engine/render/image.h"
 #include "platform/engine/store/settings_store.h"
 #include "support/log_file.h"
+#include "support/run_executable.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using test_support::RunResult;
 
 RunResult Exec(const std::string& args, const std::string& prefix = "") {
-  const std::string command = prefix + "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return test_support::RunWebfling(args, prefix);
 }
 
 std::filesystem::path TempDir(const std::string& name) {

@@ -17,16 +17,14 @@
 
 #include "platform/engine/store/settings_store.h"
 #include "support/log_file.h"
+#include "support/run_executable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using test_support::RunResult;
 
 // The bot's fingers, as its recordings carry them: one for play, one for the interface's buttons.
 constexpr long long kBotButtonFinger = 0x5b08;
@@ -115,14 +113,7 @@ const fs::path& AssetRoot() {
 }
 
 RunResult Exec(const std::string& args) {
-  const std::string command = "WEBFLING_ASSETS='" + AssetRoot().string() + "' '" +
-                              std::string(WEBFLING_WEBFLING_EXE) + "' --headless --scene game " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return test_support::RunWebfling("--headless --scene game " + args, "WEBFLING_ASSETS='" + AssetRoot().string() + "' ");
 }
 
 // A fresh data directory with the game's log switched on.

@@ -12,33 +12,18 @@
 #include <unistd.h>
 
 #include "platform/engine/store/settings_store.h"
+#include "support/run_executable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using test_support::RunResult;
 
 RunResult Exec(const std::string& args, const std::string& prefix = "") {
-  const std::string command = prefix + "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return test_support::RunWebfling(args, prefix);
 }
-
-// One per process: other checkouts on the machine may run these tests at the same time.
-fs::path TempDir(const std::string& name) {
-  auto dir = fs::temp_directory_path() / ("webfling_hostile_e2e_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path TempDir(const std::string& name) { return test_support::ScratchDir("hostile_e2e_" + name); }
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

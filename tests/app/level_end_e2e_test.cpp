@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/engine/store/settings_store.h"
+#include "support/run_executable.h"
 
 namespace {
 
@@ -22,24 +23,17 @@ int CountLines(const std::filesystem::path& file, const std::string& part) {
 }  // namespace
 
 TEST(LevelEnd, ThirdLevelEndsOnceWithTheHelicopterAndNotAgainAtTheFinishLine) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("webfling_level_end_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = test_support::ScratchDir("level_end");
   {
     engine::SettingsStore store;
     ASSERT_TRUE(store.Open((dir / "settings.db").string()));
     store.SetInt("UseLogs", 1);
     store.Save();
   }
-  const std::string command = "'" + std::string(WEBFLING_WEBFLING_EXE) +
-                              "' --headless --autoplay --level 2 --levels 1 --data-dir '" + dir.string() +
-                              "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  ASSERT_EQ(pclose(pipe), 0) << out;
+  const test_support::RunResult run =
+      test_support::RunWebfling("--headless --autoplay --level 2 --levels 1 --data-dir '" + dir.string() + "'");
+  const std::string& out = run.output;
+  ASSERT_EQ(run.status, 0) << out;
   ASSERT_NE(out.find("levels won 1, lost 0"), std::string::npos) << out;
 
   const auto log = dir / "webfling.log";

@@ -10,29 +10,17 @@
 
 #include "platform/engine/store/settings_store.h"
 #include "support/log_file.h"
+#include "support/run_executable.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using test_support::RunResult;
 
-RunResult Exec(const std::string& args) {
-  std::string command = "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+RunResult Exec(const std::string& args) { return test_support::RunWebfling(args); }
 
 // A fresh data folder with the game log switched on.
 std::filesystem::path LoggedDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("webfling_place_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  auto dir = test_support::ScratchDir("place_" + name);
   engine::SettingsStore store;
   EXPECT_TRUE(store.Open((dir / "settings.db").string()));
   store.SetInt("UseLogs", 1);

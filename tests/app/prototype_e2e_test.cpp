@@ -9,22 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/run_executable.h"
+
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using test_support::RunResult;
 
-RunResult Exec(const std::string& args) {
-  const std::string command = "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+RunResult Exec(const std::string& args) { return test_support::RunWebfling(args); }
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -33,9 +24,7 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST(PrototypeExecutable, AFirstClickHitsATargetAndALookDragThrowsNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / "webfling_prototype_e2e";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = test_support::ScratchDir("prototype_e2e");
   const auto rec = dir / "input.rec";
   {
     std::ofstream out(rec);

@@ -14,32 +14,16 @@
 
 #include "platform/engine/render/image.h"
 #include "platform/engine/store/settings_store.h"
+#include "support/run_executable.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using test_support::RunResult;
 
 RunResult Exec(const std::string& args, const std::string& prefix = "") {
-  std::string command = prefix + "'" + std::string(WEBFLING_WEBFLING_EXE) + "' " + args + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return test_support::RunWebfling(args, prefix);
 }
-
-std::filesystem::path TempDir(const char* name) {
-  // The process id keeps checkouts that run the suite at the same time out of each other's folders.
-  auto dir = std::filesystem::temp_directory_path() /
-             ("webfling_run_" + std::to_string(getpid()) + "_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+std::filesystem::path TempDir(const std::string& name) { return test_support::ScratchDir("run_" + name); }
 
 // A screenshot of a real scene has many colours; a blank or failed frame has one or two.
 int DistinctColours(const std::string& png) {

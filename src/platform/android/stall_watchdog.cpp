@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/engine/log/log.h"
+#include "platform/sdk/sim_worker.h"
 
 namespace android {
 namespace {
@@ -85,11 +86,13 @@ void StallWatchdog::Run() {
       const std::string line =
           "ANRSupervisor : the main thread has not responded for " + Seconds(silent) + " s";
       engine::Log::Error(line);
-      if (journal_) journal_->Append("anr_supervisor", "stall", {{"seconds", silent}});
+      // A stall times the machine, not the game: in a run on frame time it stays out of the journal,
+      // which then holds the same lines, numbered alike, however busy the machine was.
+      if (journal_ && !sdk::SimClock::frameTime()) journal_->Append("anr_supervisor", "stall", {{"seconds", silent}});
     } else if (stalled && silent < limit) {
       stalled = false;
       engine::Log::Info("ANRSupervisor : the main thread responds again");
-      if (journal_) journal_->Append("anr_supervisor", "recovered");
+      if (journal_ && !sdk::SimClock::frameTime()) journal_->Append("anr_supervisor", "recovered");
     }
   }
 }
