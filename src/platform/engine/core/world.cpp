@@ -120,6 +120,9 @@ void World::StepSeconds(float seconds, float realDt) {
 
 void World::RunStartHooks() {
   // Components registered by an OnStart wait for the next frame, as they would in a scan of every component.
+  // Only a component enabled since the last look can be due a start (most waiting ones sit in hidden panels).
+  if (!startDue_ && !unstartedDirty_) return;
+  startDue_ = false;
   const std::size_t n = unstarted_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = unstarted_[i];
@@ -248,6 +251,7 @@ void World::CreateComponent(Component& c) {
 void World::EnableComponent(Component& c) {
   if (c.live_ || c.destroyRequested_) return;
   c.live_ = true;
+  if (!c.started_) startDue_ = true;
   c.OnEnable();
 }
 

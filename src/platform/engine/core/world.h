@@ -220,6 +220,7 @@ class World {
   // component each frame.
   std::vector<Component*> unstarted_;
   bool unstartedDirty_ = false;
+  bool startDue_ = false;
   std::vector<GameObject*> pendingObjectDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
