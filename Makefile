@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 ARGS ?=
 
-.PHONY: deps configure build run test test-asan test-tsan bench fuzz clean
+.PHONY: deps configure build run test test-asan test-tsan bench fuzz clean format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,6 +42,12 @@ test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	@set -e; for t in $(TSAN_TESTS); do echo "== $$t (tsan)"; TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/$$t --gtest_brief=1; done
+
+# Our C++ by .clang-format: `make format` rewrites, `make format-check` (CI) lists what is off.
+format: deps
+	@bash tools/format.sh
+format-check: deps
+	@bash tools/format.sh --check
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done

@@ -9,7 +9,7 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libbullet-dev libsqlite3-dev libglm-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth clang-format
 )
 
 missing=()

@@ -28,7 +28,8 @@ GameObject& Rect(World& world, const char* name, Transform& parent, const UiRect
 }
 
 Text& Label(World& world, Transform& parent, const char* text, float size, Color color) {
-  GameObject& o = Rect(world, "Label", parent, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+  GameObject& o =
+      Rect(world, "Label", parent, {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
   Text& t = o.AddComponent<Text>(text);
   t.fontSize = size;
   t.bold = true;
@@ -66,8 +67,11 @@ AdOverlayView& AdOverlayView::Create(World& world, std::shared_ptr<sdk::AdOverla
     // A real collapsible banner carries a chevron tab on its expanded part: one tap folds it back to the
     // plain strip, so the game under it is reachable again at once.
     GameObject& tab = Rect(world, "Collapse", b.transform(),
-                           {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 0},
-                            .anchoredPosition = {-24, 0}, .sizeDelta = {150, 92}});
+                           {.anchorMin = {1, 1},
+                            .anchorMax = {1, 1},
+                            .pivot = {1, 0},
+                            .anchoredPosition = {-24, 0},
+                            .sizeDelta = {150, 92}});
     tab.AddComponent<Image>().color = Color{0.12f, 0.12f, 0.14f, 0.97f};
     Label(world, tab.transform(), "v", 64, Color::White());
     tab.AddComponent<Button>().onClick.Add([&view] {
@@ -86,15 +90,18 @@ AdOverlayView& AdOverlayView::Create(World& world, std::shared_ptr<sdk::AdOverla
   GameObject& card = Rect(world, "Card", full.transform(), {.sizeDelta = {860, 900}});
   card.AddComponent<Image>().color = Color{0.22f, 0.36f, 0.75f, 1};
   view.fullLabel_ = Ref<Text>(Label(world, card.transform(), "Advertisement", 54, Color::White()));
-  GameObject& timer = Rect(world, "Timer", full.transform(),
-                           {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .anchoredPosition = {0, 260},
-                            .sizeDelta = {700, 90}});
+  GameObject& timer = Rect(
+      world, "Timer", full.transform(),
+      {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .anchoredPosition = {0, 260}, .sizeDelta = {700, 90}});
   view.fullTimer_ = Ref<Text>(timer.AddComponent<Text>(""));
   view.fullTimer_->fontSize = 40;
   view.fullTimer_->color = Color{0.85f, 0.85f, 0.9f, 1};
   GameObject& close = Rect(world, "Close", full.transform(),
-                           {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1},
-                            .anchoredPosition = {-40, -120}, .sizeDelta = {140, 140}});
+                           {.anchorMin = {1, 1},
+                            .anchorMax = {1, 1},
+                            .pivot = {1, 1},
+                            .anchoredPosition = {-40, -120},
+                            .sizeDelta = {140, 140}});
   close.AddComponent<Image>().color = Color{0.95f, 0.95f, 0.95f, 1};
   Label(world, close.transform(), "X", 72, Color{0.1f, 0.1f, 0.1f, 1});
   Button& closeButton = close.AddComponent<Button>();
@@ -109,7 +116,8 @@ AdOverlayView& AdOverlayView::Create(World& world, std::shared_ptr<sdk::AdOverla
 
 engine::Button* AdOverlayView::collapseButton() const {
   for (const Slot& slot : banners_)
-    if (slot.id && slot.collapse && slot.collapse->activeInHierarchy()) return slot.collapse->GetComponent<Button>();
+    if (slot.id && slot.collapse && slot.collapse->activeInHierarchy())
+      return slot.collapse->GetComponent<Button>();
   return nullptr;
 }
 

@@ -95,7 +95,8 @@ bool IsTarget(const Enemy& enemy, bool annoying) {
 // level long before the hero gets to the tower at the end of its path. The bot saves the level's last
 // enemy until the hero is about to walk into the tower, unless it comes too close, so that the tower's
 // chest opens as it does for a player who lets the last enemy come to him.
-bool SavedForTheTower(const Enemy& enemy, const FinishTower* tower, Vec3 hero, const std::vector<Enemy*>& all) {
+bool SavedForTheTower(const Enemy& enemy, const FinishTower* tower, Vec3 hero,
+                      const std::vector<Enemy*>& all) {
   if (!tower || !tower->isActiveAndEnabled()) return false;
   Vec3 near = EnemyBodyPoint(enemy) - hero;
   near.y = 0;

@@ -1,8 +1,9 @@
 // What the back key (Android's back button, Escape on the desktop) does on every screen, as phone
 // players expect: it closes what is open on top (the quit question, the no-internet panel when the
-// connection is back, a star panel, the developers' ad test screen, the settings or the shop), leaves the first-person prototype
-// for the game, and on the main menu asks before the game closes. It never skips what must be seen
-// or answered: a full-screen ad, the age gate and policy of the first start, a finished level's panel.
+// connection is back, a star panel, the developers' ad test screen, the settings or the shop), leaves the
+// first-person prototype for the game, and on the main menu asks before the game closes. It never skips what
+// must be seen or answered: a full-screen ad, the age gate and policy of the first start, a finished level's
+// panel.
 #pragma once
 
 #include <memory>

@@ -34,8 +34,8 @@ constexpr CensusRun kRuns[] = {
 
 std::string ClassName(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Template arguments would hide the class behind its last namespace separator.
   std::string_view head = std::string_view(name).substr(0, name.find('<'));
@@ -81,10 +81,12 @@ int RunCensus(const Options& options, const std::filesystem::path& dataDir) {
     std::map<std::string, int> counts;
     const int code = RunGame(o, runDir, [&counts](engine::World& world) { counts = CountComponents(world); });
     if (code != kExitOk) {
-      engine::Log::Error(std::string("census: the ") + run.label + " run ended with status " + std::to_string(code));
+      engine::Log::Error(std::string("census: the ") + run.label + " run ended with status " +
+                         std::to_string(code));
       exitCode = code;
     }
-    for (const auto& [type, count] : counts) std::printf("census: %s %s %d\n", run.label, type.c_str(), count);
+    for (const auto& [type, count] : counts)
+      std::printf("census: %s %s %d\n", run.label, type.c_str(), count);
   }
   std::fflush(stdout);
   return exitCode;

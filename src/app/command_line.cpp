@@ -61,7 +61,8 @@ OptionSpec FloatValue(std::string_view name, std::string_view valueName, std::st
             if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(d))
               return "'" + text + "' is not a number";
             if (d < min || d > max)
-              return "'" + text + "' is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+              return "'" + text + "' is out of range (" + std::to_string(min) + " to " + std::to_string(max) +
+                     ")";
             o.*field = static_cast<float>(d);
             return std::string();
           }};
@@ -166,7 +167,8 @@ std::string UsageText() {
   std::string text = "Usage: " + std::string(kProgram) + " [options]\n\nOptions:\n";
   std::size_t width = 0;
   for (const OptionSpec& option : OptionTable())
-    width = std::max(width, option.name.size() + (option.valueName.empty() ? 0 : option.valueName.size() + 1));
+    width =
+        std::max(width, option.name.size() + (option.valueName.empty() ? 0 : option.valueName.size() + 1));
   for (const OptionSpec& option : OptionTable()) {
     std::string left = std::string(option.name);
     if (!option.valueName.empty()) left += " " + std::string(option.valueName);
@@ -224,7 +226,8 @@ ParseResult ParseCommandLine(std::span<const std::string_view> args) {
     return UsageError("options '--record' and '--replay' cannot be used together");
   if (options.screenshotAt && options.screenshot.empty())
     return UsageError("option '--at' needs '--screenshot FILE'");
-  if (options.frames && options.seconds) return UsageError("options '--frames' and '--seconds' cannot be used together");
+  if (options.frames && options.seconds)
+    return UsageError("options '--frames' and '--seconds' cannot be used together");
   result.run = true;
   return result;
 }

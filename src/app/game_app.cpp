@@ -1,8 +1,8 @@
 #include "app/game_app.h"
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -16,7 +16,6 @@
 #include "app/scenes.h"
 #include "app/services_host.h"
 #include "game/game_manager.h"
-#include "ui/ui_manager.h"
 #include "platform/engine/anim/animation_system.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/application.h"
@@ -43,6 +42,7 @@
 #include "platform/engine/ui/ui_input_bridge.h"
 #include "platform/engine/ui/ui_system.h"
 #include "platform/sdk/sim_worker.h"
+#include "ui/ui_manager.h"
 
 #ifndef WEBFLING_ASSET_DIR
 #define WEBFLING_ASSET_DIR "assets"
@@ -58,7 +58,9 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr float kWidestAspect = 3.0f / 4.0f;
 
 volatile std::sig_atomic_t gQuit = 0;
-void OnQuitSignal(int) { gQuit = 1; }
+void OnQuitSignal(int) {
+  gQuit = 1;
+}
 
 // Hands the interface's quads to the renderer once per frame, at the screen's current size.
 class InterfaceToRenderer final : public engine::System {
@@ -272,7 +274,8 @@ void GameRun::OpenWindow() {
     wo.width = options.windowWidth;
     wo.height = options.windowHeight;
     windowOpen_ = window_->Open(wo);
-    if (!windowOpen_ && !options.headless) engine::Log::Warning("no window could be opened; running without one");
+    if (!windowOpen_ && !options.headless)
+      engine::Log::Warning("no window could be opened; running without one");
   }
 }
 
@@ -440,11 +443,12 @@ void GameRun::CapFrameRate() {
 int GameRun::Finish() {
   const int exitCode = exitCode_ == kExitOk ? session_->exitCode() : exitCode_;
   if (options_.autoplay) {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
     const long long frames = world_->time().frameCount();
     // Printed whatever the log switch says: scripts and players read this line.
-    std::printf("%sautoplay: levels won %d, lost %d, frames %lld, sim_fps %.0f\n", options_.reportPrefix.c_str(),
-                session_->levelsWon(), session_->levelsLost(), frames,
+    std::printf("%sautoplay: levels won %d, lost %d, frames %lld, sim_fps %.0f\n",
+                options_.reportPrefix.c_str(), session_->levelsWon(), session_->levelsLost(), frames,
                 seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
     std::fflush(stdout);
   }

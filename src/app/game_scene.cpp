@@ -60,7 +60,9 @@ constexpr int kGroundLayer = 8;
 constexpr int kEnemyLayer = 9;
 constexpr int kPropsLayer = 10;
 
-std::shared_ptr<Material> Lit(Color c) { return std::make_shared<Material>(ShaderKind::Lit, c); }
+std::shared_ptr<Material> Lit(Color c) {
+  return std::make_shared<Material>(ShaderKind::Lit, c);
+}
 
 // The blood burst the bodies take from the pool: a short orange spray that hands itself back to the
 // pool (deactivates) when done.
@@ -86,9 +88,7 @@ Template BloodTemplate() {
 
 // Sky options: day (sun), dusk, night, sparkle.
 std::vector<Gradient> SkyGradients() {
-  auto g = [](Color low, Color mid, Color high) {
-    return Gradient{{{0, low}, {0.45f, mid}, {1, high}}};
-  };
+  auto g = [](Color low, Color mid, Color high) { return Gradient{{{0, low}, {0.45f, mid}, {1, high}}}; };
   return {
       g({0.93f, 0.95f, 0.98f, 1}, {0.62f, 0.80f, 0.96f, 1}, {0.25f, 0.52f, 0.90f, 1}),
       g({1.00f, 0.80f, 0.55f, 1}, {0.95f, 0.55f, 0.45f, 1}, {0.35f, 0.30f, 0.60f, 1}),
@@ -187,7 +187,7 @@ void BuildGameScene(World& world, GameSession& session, const AdsLinks& ads) {
   if (factories.enemy) {
     auto makeEnemy = factories.enemy;
     factories.enemy = [makeEnemy, playerConfig](GameObject& parent, const EnemyData& data,
-                                                 LevelBuildContext& ctx) {
+                                                LevelBuildContext& ctx) {
       Ref<Enemy> enemy = makeEnemy(parent, data, ctx);
       // A tutorial marker keeps the size its level gives it, else the game's; the timing is the game's.
       if (auto* focus = parent.GetComponent<FocusOnObject>()) {

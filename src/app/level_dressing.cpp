@@ -10,8 +10,8 @@
 #include "characters/enemy.h"
 #include "characters/objects_ht_detector.h"
 #include "game/chest_manager.h"
-#include "game/game_manager.h"
 #include "game/finish_line.h"
+#include "game/game_manager.h"
 #include "game/gradient.h"
 #include "game/level_builder.h"
 #include "game/level_data.h"
@@ -37,7 +37,9 @@ namespace {
 
 using namespace engine;
 
-std::shared_ptr<Material> Lit(Color c) { return std::make_shared<Material>(ShaderKind::Lit, c); }
+std::shared_ptr<Material> Lit(Color c) {
+  return std::make_shared<Material>(ShaderKind::Lit, c);
+}
 
 GameObject& Child(GameObject& parent, std::string name, Vec3 position = Vec3(0)) {
   GameObject& o = parent.world().CreateObject(std::move(name), &parent.transform());
@@ -82,10 +84,13 @@ ParticleSystem& Burst(GameObject& parent, std::string name, Vec3 position, int c
 
 // Confetti in the finish's colours.
 ParticleSystem& Confetti(GameObject& parent, std::string name, Vec3 position) {
-  return Burst(parent, std::move(name), position, 60, {1.0f, 0.25f, 0.45f, 1}, {0.2f, 0.8f, 1.0f, 1}, 7, 0.6f);
+  return Burst(parent, std::move(name), position, 60, {1.0f, 0.25f, 0.45f, 1}, {0.2f, 0.8f, 1.0f, 1}, 7,
+               0.6f);
 }
 
-std::vector<CurveKey> Keys(std::initializer_list<CurveKey> keys) { return keys; }
+std::vector<CurveKey> Keys(std::initializer_list<CurveKey> keys) {
+  return keys;
+}
 
 // ---- Helicopter ----
 
@@ -208,8 +213,10 @@ void AimEndingView(VirtualCamera* view, GameObject& finish, Vec3 from, Vec3 at) 
 void DressLine(GameObject& o, FinishLine& line, const FinishData& fd) {
   const auto post = Lit({0.95f, 0.95f, 0.97f, 1});
   const float halfWidth = fd.size.x * 0.5f;
-  Shape(o, "PostL", PrimitiveType::Cylinder, {-halfWidth, fd.size.y * 0.5f, 0}, {0.2f, fd.size.y * 0.5f, 0.2f}, post);
-  Shape(o, "PostR", PrimitiveType::Cylinder, {halfWidth, fd.size.y * 0.5f, 0}, {0.2f, fd.size.y * 0.5f, 0.2f}, post);
+  Shape(o, "PostL", PrimitiveType::Cylinder, {-halfWidth, fd.size.y * 0.5f, 0},
+        {0.2f, fd.size.y * 0.5f, 0.2f}, post);
+  Shape(o, "PostR", PrimitiveType::Cylinder, {halfWidth, fd.size.y * 0.5f, 0}, {0.2f, fd.size.y * 0.5f, 0.2f},
+        post);
   // A chequered banner: alternating squares across the top.
   const auto black = Lit({0.1f, 0.1f, 0.12f, 1});
   const int squares = static_cast<int>(fd.size.x / 0.5f);
@@ -235,15 +242,18 @@ void DressTower(GameObject& o, FinishTower& tower, const FinishData& fd) {
       const float t = static_cast<float>(i) / (kStairs - 1);
       const float h = 0.4f + 0.45f * static_cast<float>(i);
       Shape(o, "Stair" + std::to_string(side) + "_" + std::to_string(i), PrimitiveType::Box,
-            {static_cast<float>(side) * (halfWidth + 0.5f * static_cast<float>(i)), h * 0.5f, depth * 0.5f - 0.5f},
+            {static_cast<float>(side) * (halfWidth + 0.5f * static_cast<float>(i)), h * 0.5f,
+             depth * 0.5f - 0.5f},
             {0.5f, h, depth + 1.0f}, Lit(tower.stairsGradient.Evaluate(t)));
     }
   }
   Shape(o, "Pedestal", PrimitiveType::Cylinder, {0, 0.04f, depth - fd.size.z}, {1.1f, 0.04f, 1.1f},
         Lit({0.98f, 0.85f, 0.35f, 1}));
   const float top = 0.4f + 0.45f * (kStairs - 1);
-  tower.winParticles.push_back(Ref<ParticleSystem>(Confetti(o, "ConfettiL", {-halfWidth - 2, top, depth * 0.5f})));
-  tower.winParticles.push_back(Ref<ParticleSystem>(Confetti(o, "ConfettiR", {halfWidth + 2, top, depth * 0.5f})));
+  tower.winParticles.push_back(
+      Ref<ParticleSystem>(Confetti(o, "ConfettiL", {-halfWidth - 2, top, depth * 0.5f})));
+  tower.winParticles.push_back(
+      Ref<ParticleSystem>(Confetti(o, "ConfettiR", {halfWidth + 2, top, depth * 0.5f})));
 }
 
 void DressFight(GameObject& o, FinishFight& fight, const FinishData& fd) {
@@ -253,14 +263,16 @@ void DressFight(GameObject& o, FinishFight& fight, const FinishData& fd) {
   Shape(o, "RingInner", PrimitiveType::Cylinder, {0, 0.03f, 0}, {radius * 1.8f, 0.02f, radius * 1.8f},
         Lit({0.93f, 0.86f, 0.72f, 1}));
   const auto pole = Lit({0.2f, 0.2f, 0.24f, 1});
-  const Color flags[4] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.95f, 0.8f, 0.2f, 1}, {0.3f, 0.8f, 0.35f, 1}};
+  const Color flags[4] = {
+      {0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.95f, 0.8f, 0.2f, 1}, {0.3f, 0.8f, 0.35f, 1}};
   for (int i = 0; i < 4; ++i) {
     const float x = (i % 2 == 0 ? -1.0f : 1.0f) * radius;
     const float z = (i < 2 ? -1.0f : 1.0f) * radius;
     Shape(o, "Pole" + std::to_string(i), PrimitiveType::Cylinder, {x, 1.2f, z}, {0.12f, 1.2f, 0.12f}, pole);
     Shape(o, "Pennant" + std::to_string(i), PrimitiveType::Box, {x + 0.35f, 2.15f, z}, {0.7f, 0.4f, 0.04f},
           Lit(flags[i]));
-    fight.winParticles.push_back(Ref<ParticleSystem>(Confetti(o, "Confetti" + std::to_string(i), {x, 2.4f, z})));
+    fight.winParticles.push_back(
+        Ref<ParticleSystem>(Confetti(o, "Confetti" + std::to_string(i), {x, 2.4f, z})));
   }
 }
 
@@ -334,8 +346,8 @@ Ref<TexturePlayer> BuildCloudLayer(World& world) {
   // Soft white puffs on a clear tile; the tile repeats, so the puffs wrap across its edges.
   constexpr int kSize = 128;
   auto image = MakeSharedImage(kSize, kSize, Color{1, 1, 1, 0});
-  const Vec3 puffs[] = {{20, 30, 16}, {34, 36, 12}, {80, 90, 18}, {96, 84, 12}, {64, 20, 10}, {110, 40, 9},
-                        {40, 100, 11}};
+  const Vec3 puffs[] = {{20, 30, 16}, {34, 36, 12}, {80, 90, 18}, {96, 84, 12},
+                        {64, 20, 10}, {110, 40, 9}, {40, 100, 11}};
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       float alpha = 0;
@@ -428,7 +440,8 @@ void RegisterLevelDressing(const LevelCameras& cameras, Ref<GameObject> hero) {
         return;
     }
     if (view == CameraState::Ending1)
-      AimEndingView(cameras.ending1.get(), o, {-fd.size.x - 2.5f, 3.2f, depth + 4.5f}, {0, 0.8f, depth - fd.size.z * 0.5f});
+      AimEndingView(cameras.ending1.get(), o, {-fd.size.x - 2.5f, 3.2f, depth + 4.5f},
+                    {0, 0.8f, depth - fd.size.z * 0.5f});
     finish._onFinish.Add([manager, view] {
       if (manager) manager->OnCameraChanged(view);
     });

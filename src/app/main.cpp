@@ -38,7 +38,11 @@ void BrowserFrame(void* arg) {
   emscripten_cancel_main_loop();
   const int code = run->Finish();
   delete run;
-  EM_ASM({ if (Module.onRunEnded) Module.onRunEnded($0); }, code);
+  EM_ASM(
+      {
+        if (Module.onRunEnded) Module.onRunEnded($0);
+      },
+      code);
 }
 
 int RunInBrowser(app::Options options, const std::filesystem::path& dataDir) {
@@ -46,7 +50,9 @@ int RunInBrowser(app::Options options, const std::filesystem::path& dataDir) {
   int exitCode = app::kExitOk;
   std::unique_ptr<app::SteppedRun> run = app::StartGame(options, dataDir, exitCode);
   if (!run) return exitCode;
-  EM_ASM({ if (Module.onRunStarted) Module.onRunStarted(); });
+  EM_ASM({
+    if (Module.onRunStarted) Module.onRunStarted();
+  });
   emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, true);
   return app::kExitOk;  // not reached: the browser's loop has taken over
 }
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // The page mounts its persistent storage where the platform keeps app files.
   auto dataDir = parsed.options.dataDir.empty() ? engine::PrefPath("webfling", "webfling", &why)
-                                                 : std::optional(parsed.options.dataDir);
+                                                : std::optional(parsed.options.dataDir);
 #else
   auto dataDir = app::ResolveDataDir(
       parsed.options, [](const char* name) { return std::getenv(name); }, &why);

@@ -66,10 +66,12 @@ struct Reader {
   std::string prefix;
 
   engine::JsonFields Fields() const {
-    return engine::JsonFields(section, prefix,
-                              [this](const std::string& key, const std::string& why) { Bad(file, key, why); });
+    return engine::JsonFields(
+        section, prefix, [this](const std::string& key, const std::string& why) { Bad(file, key, why); });
   }
-  void Number(const char* key, float min, float max, float& out) const { Fields().Number(key, out, min, max); }
+  void Number(const char* key, float min, float max, float& out) const {
+    Fields().Number(key, out, min, max);
+  }
   void Whole(const char* key, int min, int max, int& out) const { Fields().Whole(key, out, min, max); }
   void Flag(const char* key, bool& out) const { Fields().Flag(key, out); }
 };

@@ -39,7 +39,8 @@ void RegisterScenes(engine::World& world, GameSession& session, ServicesHost& se
     ++gSceneLoads;
     engine::Log::Info("Scene loaded: " + next.name);
   });
-  world.RegisterScene("splash", [&session, &services](engine::World& w) { BuildSplashScene(w, session, services); });
+  world.RegisterScene("splash",
+                      [&session, &services](engine::World& w) { BuildSplashScene(w, session, services); });
   world.RegisterScene(
       "game", [&session, &services](engine::World& w) { BuildGameScene(w, session, services.adsLinks()); });
   world.RegisterScene("prototype", [](engine::World& w) { BuildPrototypeScene(w); });

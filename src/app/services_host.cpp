@@ -5,10 +5,10 @@
 #include "ads/monetization_debugger.h"
 #include "app/game_app.h"
 #include "game/services_wiring.h"
-#include "platform/engine/input/input.h"
 #include "platform/android/desktop_bridge.h"
 #include "platform/engine/core/resources.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/input/input.h"
 #include "platform/engine/log/log.h"
 #include "platform/engine/ui/debug_gui.h"
 #include "platform/engine/ui/toasts.h"
@@ -36,7 +36,8 @@ sdk::SimConfig::LoadResult LoadSimConfig() {
   sdk::SimConfig::LoadResult result;
   std::optional<std::string> text = engine::Resources::ReadText(kSimConfigAsset);
   if (!text) {
-    result.errors.push_back(std::string(kSimConfigAsset) + ": cannot open the simulation config; using the defaults");
+    result.errors.push_back(std::string(kSimConfigAsset) +
+                            ": cannot open the simulation config; using the defaults");
     return result;
   }
   result.errors = result.config.ApplyJson(*text, kSimConfigAsset);

@@ -30,7 +30,8 @@ struct Reader {
   }
 
   engine::JsonFields Fields(const json& doc, const std::string& base) const {
-    return engine::JsonFields(doc, base, [this](const std::string& key, const std::string& why) { Bad(key, why); });
+    return engine::JsonFields(doc, base,
+                              [this](const std::string& key, const std::string& why) { Bad(key, why); });
   }
 
   void Number(const json& doc, const std::string& base, const char* key, float& out, float min,

@@ -28,7 +28,8 @@ GameConfig GameConfig::FromText(const std::string& file, const std::string& text
                        (why.empty() ? "" : " (" + why + ")"));
     return c;
   }
-  const engine::JsonFields r(doc, "", [&file](const std::string& key, const std::string& why) { Bad(file, key, why); });
+  const engine::JsonFields r(
+      doc, "", [&file](const std::string& key, const std::string& why) { Bad(file, key, why); });
   constexpr double kForever = 1e9;
   r.Flag("annoying", c.annoying);
   r.Number("winDelay", c.winDelay, 0, kForever, "a number of seconds >= 0");

@@ -314,8 +314,8 @@ void ReadFinish(Reader& r, const json& v, const std::string& base, FinishData& o
 // ---- Level objects ----
 
 // The sound clips by the names the game uses (their order is the clips' numbering).
-constexpr std::string_view kClipNames[] = {"bg",   "click", "unlock",   "complete",     "fail",
-                                           "shoot", "hit",  "onWebHit", "onEnemyDeath", "gong"};
+constexpr std::string_view kClipNames[] = {"bg",    "click", "unlock",   "complete",     "fail",
+                                           "shoot", "hit",   "onWebHit", "onEnemyDeath", "gong"};
 
 // "sound:gong", "shake", "damage:10".
 void ReadActions(Reader& r, const json& obj, const std::string& base, std::string_view key,
@@ -342,16 +342,18 @@ void ReadActions(Reader& r, const json& obj, const std::string& base, std::strin
       const std::string name = text.substr(6);
       auto it = std::find(std::begin(kClipNames), std::end(kClipNames), name);
       if (it == std::end(kClipNames)) {
-        r.Error(at, "names no sound: '" + name + "' (one of bg, click, unlock, complete, fail, shoot, hit, "
-                    "onWebHit, onEnemyDeath, gong)");
+        r.Error(at, "names no sound: '" + name +
+                        "' (one of bg, click, unlock, complete, fail, shoot, hit, "
+                        "onWebHit, onEnemyDeath, gong)");
         continue;
       }
       action.value = static_cast<int>(it - std::begin(kClipNames));
     } else if (text.rfind("damage:", 0) == 0) {
       action.kind = ObjectAction::Kind::damage;
       const std::string amount = text.substr(7);
-      const bool digits = !amount.empty() && amount.size() <= 6 &&
-                          std::all_of(amount.begin(), amount.end(), [](unsigned char c) { return std::isdigit(c); });
+      const bool digits =
+          !amount.empty() && amount.size() <= 6 &&
+          std::all_of(amount.begin(), amount.end(), [](unsigned char c) { return std::isdigit(c); });
       if (!digits || std::stoi(amount) <= 0) {
         r.Error(at, "damage must be a whole number > 0 (\"damage:10\")");
         continue;
@@ -365,7 +367,8 @@ void ReadActions(Reader& r, const json& obj, const std::string& base, std::strin
   }
 }
 
-bool ReadColor(Reader& r, const json& obj, const std::string& base, std::string_view key, engine::Color& out) {
+bool ReadColor(Reader& r, const json& obj, const std::string& base, std::string_view key,
+               engine::Color& out) {
   std::string text;
   if (!ReadString(r, obj, base, key, text)) return false;
   const std::optional<engine::Color> colour = engine::ParseHexColour(text, false);
@@ -422,7 +425,8 @@ void ReadAnimation(Reader& r, const json& v, const std::string& base, ObjectAnim
     CheckKeys(r, e, at, {"time", "actions"});
     if (ReadFloat(r, e, at, "time", out.events[i].time, true) &&
         !(out.events[i].time >= 0 && out.events[i].time <= out.period))
-      r.Error(Join(at, "time"), "must lie within the animation's period (0 to " + std::to_string(out.period) + " s)");
+      r.Error(Join(at, "time"),
+              "must lie within the animation's period (0 to " + std::to_string(out.period) + " s)");
     if (!Find(e, "actions")) r.Error(Join(at, "actions"), "is required");
     ReadActions(r, e, at, "actions", out.events[i].actions);
   }
@@ -454,8 +458,8 @@ void ReadObject(Reader& r, const json& v, const std::string& base, LevelObjectDa
   if (!IsObject(r, v, base)) return;
   CheckKeys(r, v, base,
             {"name", "shape", "position", "rotation", "size", "color", "body", "mass", "hitForce", "onWebHit",
-             "onHit", "lockRotation", "rotationOverride", "disableKinematic", "disableCenterOfMass", "destroyer",
-             "health", "animation", "patrol"});
+             "onHit", "lockRotation", "rotationOverride", "disableKinematic", "disableCenterOfMass",
+             "destroyer", "health", "animation", "patrol"});
   ReadString(r, v, base, "name", out.name);
   ReadChoice<ObjectShape>(r, v, base, "shape",
                           {{"box", ObjectShape::box},
@@ -469,11 +473,10 @@ void ReadObject(Reader& r, const json& v, const std::string& base, LevelObjectDa
         out.size.z <= 100))
     r.Error(Join(base, "size"), "every side must be > 0 and at most 100 metres");
   ReadColor(r, v, base, "color", out.color);
-  ReadChoice<ObjectBody>(r, v, base, "body",
-                         {{"static", ObjectBody::fixed},
-                          {"kinematic", ObjectBody::kinematic},
-                          {"dynamic", ObjectBody::dynamic}},
-                         out.body);
+  ReadChoice<ObjectBody>(
+      r, v, base, "body",
+      {{"static", ObjectBody::fixed}, {"kinematic", ObjectBody::kinematic}, {"dynamic", ObjectBody::dynamic}},
+      out.body);
   if (ReadFloat(r, v, base, "mass", out.mass)) Positive(r, Join(base, "mass"), out.mass);
   float force = 0;
   if (ReadFloat(r, v, base, "hitForce", force)) {
@@ -507,7 +510,8 @@ void ReadObject(Reader& r, const json& v, const std::string& base, LevelObjectDa
   // What the parts need of each other.
   const bool pushed = Find(v, "hitForce") || Find(v, "onWebHit");
   if (pushed && out.body == ObjectBody::fixed)
-    r.Error(Join(base, "hitForce"), "a web can only push an object with a body (\"body\": \"kinematic\" or \"dynamic\")");
+    r.Error(Join(base, "hitForce"),
+            "a web can only push an object with a body (\"body\": \"kinematic\" or \"dynamic\")");
   if (out.disableKinematic && out.body != ObjectBody::kinematic)
     r.Error(Join(base, "disableKinematic"), "only a kinematic body can be made dynamic");
   if (out.disableCenterOfMass && out.body == ObjectBody::fixed)
@@ -515,7 +519,8 @@ void ReadObject(Reader& r, const json& v, const std::string& base, LevelObjectDa
   if (out.patrol && out.body != ObjectBody::kinematic)
     r.Error(Join(base, "patrol"), "a patrolling object must have \"body\": \"kinematic\"");
   if (out.patrol && out.animation)
-    r.Error(Join(base, "animation"), "a patrolling object walks by its own animation; it cannot have another");
+    r.Error(Join(base, "animation"),
+            "a patrolling object walks by its own animation; it cannot have another");
   auto needsHealth = [&](const std::vector<ObjectAction>& actions, const std::string& field) {
     for (const ObjectAction& a : actions)
       if (a.kind == ObjectAction::Kind::damage && !out.health) {
@@ -754,7 +759,9 @@ namespace {
 
 // The level check reads any folder a developer names, so it opens files by path (through SDL, as the
 // game's own reads do) rather than under the asset root.
-std::optional<std::string> ReadFile(const std::filesystem::path& p) { return engine::ReadAssetFile(p.string()); }
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+  return engine::ReadAssetFile(p.string());
+}
 
 // The *.json files of a folder, sorted. A folder that cannot be listed, an entry whose link cannot be
 // followed (a loop) and a link that leads out of the folder are each one "(root)" error, and the check

@@ -53,8 +53,8 @@ void AddShape(GameObject& o, const LevelObjectData& d) {
   // The primitive cylinder and capsule stand two units tall.
   const bool tall = d.shape == ObjectShape::cylinder || d.shape == ObjectShape::capsule;
   model.transform().SetLocalScale({d.size.x, tall ? d.size.y * 0.5f : d.size.y, d.size.z});
-  model.AddComponent<engine::MeshRenderer>(Primitive(d.shape),
-                                           std::make_shared<engine::Material>(engine::ShaderKind::Lit, d.color));
+  model.AddComponent<engine::MeshRenderer>(
+      Primitive(d.shape), std::make_shared<engine::Material>(engine::ShaderKind::Lit, d.color));
   const float radius = std::max(d.size.x, d.size.z) * 0.5f;
   switch (d.shape) {
     case ObjectShape::sphere:
@@ -121,7 +121,9 @@ void Wire(GameObject& o, engine::Event<>& event, const std::vector<ObjectAction>
   for (const ObjectAction& a : actions) event.Add(ActionListener(o, a));
 }
 
-std::vector<engine::CurveKey> Keys(std::initializer_list<engine::CurveKey> keys) { return keys; }
+std::vector<engine::CurveKey> Keys(std::initializer_list<engine::CurveKey> keys) {
+  return keys;
+}
 
 std::shared_ptr<const engine::AnimatorController> LoopController(engine::AnimationClip clip) {
   auto c = std::make_shared<engine::AnimatorController>();
@@ -139,8 +141,11 @@ void AddAnimation(GameObject& o, const ObjectAnimationData& a) {
                   engine::Interpolation::Linear);
       break;
     case ObjectAnimationData::Kind::swing:
-      clip.Rotate(kModel, Keys({{0, {0, 0, 0}}, {L * 0.25f, {0, 0, a.amount}}, {L * 0.5f, {0, 0, 0}},
-                                {L * 0.75f, {0, 0, -a.amount}}, {L, {0, 0, 0}}}));
+      clip.Rotate(kModel, Keys({{0, {0, 0, 0}},
+                                {L * 0.25f, {0, 0, a.amount}},
+                                {L * 0.5f, {0, 0, 0}},
+                                {L * 0.75f, {0, 0, -a.amount}},
+                                {L, {0, 0, 0}}}));
       break;
     case ObjectAnimationData::Kind::bob:
       clip.Move(kModel, Keys({{0, {0, 0, 0}}, {L * 0.5f, {0, a.amount, 0}}, {L, {0, 0, 0}}}));
@@ -166,9 +171,17 @@ void AddPatrol(GameObject& o, const PatrolData& p) {
 
   const float S = p.stepTime;
   engine::AnimationClip walk("Walk", 2 * S, true);
-  walk.Move(kModel, Keys({{0, {0, 0, 0}}, {S * 0.3f, {0, 0.12f, 0}}, {S * 0.6f, {0, 0, 0}}, {S, {0, 0, 0}},
-                          {S * 1.3f, {0, 0.12f, 0}}, {S * 1.6f, {0, 0, 0}}, {2 * S, {0, 0, 0}}}));
-  walk.Rotate(kModel, Keys({{0, {0, 0, 0}}, {S * 0.5f, {0, 0, 6}}, {S, {0, 0, 0}}, {S * 1.5f, {0, 0, -6}},
+  walk.Move(kModel, Keys({{0, {0, 0, 0}},
+                          {S * 0.3f, {0, 0.12f, 0}},
+                          {S * 0.6f, {0, 0, 0}},
+                          {S, {0, 0, 0}},
+                          {S * 1.3f, {0, 0.12f, 0}},
+                          {S * 1.6f, {0, 0, 0}},
+                          {2 * S, {0, 0, 0}}}));
+  walk.Rotate(kModel, Keys({{0, {0, 0, 0}},
+                            {S * 0.5f, {0, 0, 6}},
+                            {S, {0, 0, 0}},
+                            {S * 1.5f, {0, 0, -6}},
                             {2 * S, {0, 0, 0}}}));
   for (float at : {0.0f, S}) {
     walk.AddEvent(at, kFireEventName, 0, 0);
@@ -187,8 +200,8 @@ void AddPatrol(GameObject& o, const PatrolData& p) {
 }
 
 void BuildObject(const LevelObjectData& d, GameObject& parent, std::size_t index) {
-  GameObject& o =
-      parent.world().CreateObject(d.name.empty() ? "Object " + std::to_string(index) : d.name, &parent.transform());
+  GameObject& o = parent.world().CreateObject(d.name.empty() ? "Object " + std::to_string(index) : d.name,
+                                              &parent.transform());
   // Everything goes on before the object wakes, so each creation hook sees the others (the detectors
   // their body, the body utilities every body).
   o.SetActive(false);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/gradient.h"
-#include "platform/engine/core/math.h"
 #include "platform/engine/core/component.h"
+#include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 
 namespace engine {

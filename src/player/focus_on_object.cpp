@@ -91,8 +91,8 @@ void FocusOnObject::OnFocus() {
   screenPos = camera->WorldToScreenPoint(world);
   engine::GameObject* panel = FocusPanelObject.get();
   if (!panel) return;
-  if (auto* focusPanel = panel->GetComponent<FocusPanel>(); focusPanel && focusPanel->owner &&
-                                                            focusPanel->owner.get() != this)
+  if (auto* focusPanel = panel->GetComponent<FocusPanel>();
+      focusPanel && focusPanel->owner && focusPanel->owner.get() != this)
     return;
   if (auto* rect = panel->GetComponent<engine::UiRect>())
     rect->SetScreenPosition({screenPos.x, screenPos.y});

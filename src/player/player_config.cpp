@@ -27,7 +27,8 @@ struct Reader {
   }
 
   engine::JsonFields Fields(const json& section, const std::string& prefix) const {
-    return engine::JsonFields(section, prefix, [this](const std::string& key, const std::string& why) { Bad(key, why); });
+    return engine::JsonFields(section, prefix,
+                              [this](const std::string& key, const std::string& why) { Bad(key, why); });
   }
 
   void Number(const json& section, const std::string& prefix, const char* key, float min, float max,

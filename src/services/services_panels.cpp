@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "ads/ad_constants.h"
+#include "ads/rewarded_ad_adapter.h"
+#include "ads/test_ads.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/tween/tween.h"
@@ -14,16 +17,13 @@
 #include "platform/engine/ui/slider.h"
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/ui_rect.h"
-#include "ads/ad_constants.h"
-#include "ads/rewarded_ad_adapter.h"
-#include "ads/test_ads.h"
 #include "services/age_rating_popup.h"
-#include "services/fake_rating.h"
-#include "services/privacy_policy_btn.h"
 #include "services/consent_settings.h"
+#include "services/fake_rating.h"
 #include "services/fake_review_panel.h"
 #include "services/multiple_options.h"
 #include "services/no_internet_panel.h"
+#include "services/privacy_policy_btn.h"
 #include "services/splash_popup.h"
 #include "ui/ui_art.h"
 
@@ -214,9 +214,11 @@ void BuildAgeGate(Builder& b, GameObject& panel, Transform& card, SplashPopup& s
   static const char* const kCaptions[] = {"<13", "13-16", "16-18", "18+"};
   for (int i = 0; i < 4; ++i) {
     const float x = -350.0f + 700.0f * static_cast<float>(i) / 3.0f;
-    GameObject& option = b.Node(card, std::string("Band") + kCaptions[i], At({0.5f, 0.5f}, {x, -235}, {160, 90}));
+    GameObject& option =
+        b.Node(card, std::string("Band") + kCaptions[i], At({0.5f, 0.5f}, {x, -235}, {160, 90}));
     b.Img(option, nullptr, Color::Clear(), true);
-    b.Label(option.transform(), "Caption", kCaptions[i], 32, kMuted, At({0.5f, 1}, {0, -25}, {150, 50}), false);
+    b.Label(option.transform(), "Caption", kCaptions[i], 32, kMuted, At({0.5f, 1}, {0, -25}, {150, 50}),
+            false);
     GameObject& tick =
         b.Picture(option.transform(), "Tick", At({0.5f, 0}, {0, 12}, {22, 22}), ui_art::Circle(22), kAccent);
     tick.SetActive(false);
@@ -399,7 +401,8 @@ TestAds& BuildAdTestScreen(GameObject& root, AdsManagerLink& ads) {
   GameObject& card = b.Card(panel.transform(), "Card", {980, 1560}, {0, 120});
   Transform& c = card.transform();
   b.Label(c, "Title", "Ad test screen", 60, kInk, At({0.5f, 1}, {0, -80}, {900, 90}));
-  Text& counter = b.Label(c, "RewardCounter", "Reward Count : 0", 38, kMuted, At({0.5f, 1}, {0, -160}, {900, 60}));
+  Text& counter =
+      b.Label(c, "RewardCounter", "Reward Count : 0", 38, kMuted, At({0.5f, 1}, {0, -160}, {900, 60}));
   Text& adapterCounter =
       b.Label(c, "AdapterCounter", "Adapter rewards : 0", 38, kMuted, At({0.5f, 1}, {0, -220}, {900, 60}));
   engine::Ref<Text> counterRef(&counter);
@@ -412,12 +415,18 @@ TestAds& BuildAdTestScreen(GameObject& root, AdsManagerLink& ads) {
     void (TestAds::*op)();
   };
   static const Entry kEntries[] = {
-      {"Interstitial", &TestAds::ShowInterstitial}, {"Rewarded", &TestAds::ShowRewarded},
-      {"App Open", &TestAds::ShowAppOpen},          {"Banner Show", &TestAds::BannerShow},
-      {"Banner Hide", &TestAds::BannerHide},        {"Banner Destroy", &TestAds::BannerDestroy},
-      {"MREC Show", &TestAds::MrecShow},            {"MREC Hide", &TestAds::MrecHide},
-      {"MREC Destroy", &TestAds::MrecDestroy},      {"Privacy Policy", &TestAds::ShowPrivacyPolicy},
-      {"Reload Scene", &TestAds::ReloadScene},      {"Review Panel", &TestAds::ShowReviewPanel},
+      {"Interstitial", &TestAds::ShowInterstitial},
+      {"Rewarded", &TestAds::ShowRewarded},
+      {"App Open", &TestAds::ShowAppOpen},
+      {"Banner Show", &TestAds::BannerShow},
+      {"Banner Hide", &TestAds::BannerHide},
+      {"Banner Destroy", &TestAds::BannerDestroy},
+      {"MREC Show", &TestAds::MrecShow},
+      {"MREC Hide", &TestAds::MrecHide},
+      {"MREC Destroy", &TestAds::MrecDestroy},
+      {"Privacy Policy", &TestAds::ShowPrivacyPolicy},
+      {"Reload Scene", &TestAds::ReloadScene},
+      {"Review Panel", &TestAds::ShowReviewPanel},
   };
   auto slot = [](int i) {
     return At({0.5f, 1}, {i % 2 == 0 ? -230.0f : 230.0f, -330.0f - 150.0f * static_cast<float>(i / 2)},

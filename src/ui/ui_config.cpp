@@ -28,12 +28,17 @@ class Reader {
   }
 
   engine::JsonFields Fields() const {
-    return engine::JsonFields(doc_, "", [this](const std::string& key, const std::string& why) { Bad(key, why); });
+    return engine::JsonFields(doc_, "",
+                              [this](const std::string& key, const std::string& why) { Bad(key, why); });
   }
 
-  void Number(const char* key, float& out, double min, double max) const { Fields().Number(key, out, min, max); }
+  void Number(const char* key, float& out, double min, double max) const {
+    Fields().Number(key, out, min, max);
+  }
 
-  void Whole(const char* key, int& out, long long min, long long max) const { Fields().Whole(key, out, min, max); }
+  void Whole(const char* key, int& out, long long min, long long max) const {
+    Fields().Whole(key, out, min, max);
+  }
 
   void Text(const char* key, std::string& out) const { Fields().Text(key, out); }
 

@@ -1,8 +1,7 @@
 #include "web/object_pooler_custom.h"
 
-#include "platform/engine/physics/collider.h"
-
 #include "platform/engine/core/world.h"
+#include "platform/engine/physics/collider.h"
 
 void ObjectPoolerCustom::InitializePool() {
   for (ObjectPoolItem& item : itemsToPool) {

@@ -22,7 +22,8 @@ void Bad(const std::string& file, const std::string& key, const std::string& why
 }
 
 engine::JsonFields Fields(const json& section, const std::string& file, const std::string& prefix) {
-  return engine::JsonFields(section, prefix, [&file](const std::string& key, const std::string& why) { Bad(file, key, why); });
+  return engine::JsonFields(section, prefix,
+                            [&file](const std::string& key, const std::string& why) { Bad(file, key, why); });
 }
 
 // A finite number within [min, max]; anything else is named and the default kept.

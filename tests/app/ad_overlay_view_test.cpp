@@ -1,10 +1,11 @@
 // The game window's view of the simulated ads: an expanded collapsible banner carries the collapse tab
 // of a real one, and a tap on it folds the banner.
+#include "app/ad_overlay_view.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/ad_overlay_view.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/render/screen.h"
 #include "platform/engine/ui/ui_rect.h"

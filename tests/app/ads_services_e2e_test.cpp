@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/store/settings_store.h"
 #include "support/run_executable.h"
@@ -18,8 +17,12 @@ namespace {
 
 using test_support::RunResult;
 
-RunResult Exec(const std::string& args) { return test_support::RunWebfling(args); }
-std::filesystem::path TempDir(const std::string& name) { return test_support::ScratchDir("ads_e2e_" + name); }
+RunResult Exec(const std::string& args) {
+  return test_support::RunWebfling(args);
+}
+std::filesystem::path TempDir(const std::string& name) {
+  return test_support::ScratchDir("ads_e2e_" + name);
+}
 
 std::vector<nlohmann::json> Journal(const std::filesystem::path& dir) {
   std::ifstream in(dir / "events.jsonl");
@@ -61,8 +64,8 @@ TEST(AdsEndToEnd, TheRemoteAdTimerSetsTheInterstitialDelayAndIsReportedOnce) {
   const Case cases[] = {
       // The shipped table: 20 s from level 1, shorter than a level.
       {"shipped", "", "Default", true},
-      {"long_pause", R"({"AdTimer": {"set": "LongPause", "AdTimer": [{"lvl": 1, "time": 600}]}})", "LongPause",
-       false},
+      {"long_pause", R"({"AdTimer": {"set": "LongPause", "AdTimer": [{"lvl": 1, "time": 600}]}})",
+       "LongPause", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +74,8 @@ TEST(AdsEndToEnd, TheRemoteAdTimerSetsTheInterstitialDelayAndIsReportedOnce) {
     std::vector<std::string> reports;
     for (const nlohmann::json& e : events) {
       if (Is(e, "mediation", "show_interstitial") || Is(e, "direct", "show_interstitial")) ++interstitials;
-      if (Is(e, "appmetrica", "report_event") && e.value("json", "").find("AdTimer_Value") != std::string::npos)
+      if (Is(e, "appmetrica", "report_event") &&
+          e.value("json", "").find("AdTimer_Value") != std::string::npos)
         reports.push_back(e.value("json", ""));
     }
     if (c.everyLevel)
@@ -88,7 +92,8 @@ TEST(AdsEndToEnd, TheRemoteAdTimerSetsTheInterstitialDelayAndIsReportedOnce) {
 // direct banner view from its creation (it shows as it loads) to its hide.
 TEST(AdsEndToEnd, ADirectNetworkThatStartsLateNeverPutsASecondBannerOnScreen) {
   auto dir = TempDir("direct_late");
-  RunResult r = Exec("--headless --autoplay --seconds 60 --sim direct.initMs=8000 --data-dir '" + dir.string() + "'");
+  RunResult r =
+      Exec("--headless --autoplay --seconds 60 --sim direct.initMs=8000 --data-dir '" + dir.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   bool mediation = false, direct = false, collapsibleShown = false, mediationShown = false;
   int most = 0;
@@ -131,7 +136,8 @@ std::string Recording(const std::vector<Tap>& taps) {
 // A first launch: the age gate's confirm button at frame 150; the game scene is up by frame 600.
 constexpr Tap kConfirmAge{150, 486, 459};
 
-RunResult PlayTaps(const std::filesystem::path& dir, const std::vector<Tap>& taps, const std::string& more = "") {
+RunResult PlayTaps(const std::filesystem::path& dir, const std::vector<Tap>& taps,
+                   const std::string& more = "") {
   const auto input = dir / "taps.rec";
   std::ofstream(input) << Recording(taps);
   return Exec("--headless --replay '" + input.string() + "' --data-dir '" + dir.string() + "' " + more);

@@ -70,10 +70,12 @@ std::map<std::string, std::string> ComponentClasses(const fs::path& srcRoot) {
     std::string line, pending;
     while (std::getline(in, line)) {
       // Declarations may wrap their base list onto the next lines: join until the brace.
-      if (pending.empty() && line.find("class ") == std::string::npos && line.find("struct ") == std::string::npos)
+      if (pending.empty() && line.find("class ") == std::string::npos &&
+          line.find("struct ") == std::string::npos)
         continue;
       pending += line + " ";
-      if (pending.find('{') == std::string::npos && pending.find(';') == std::string::npos && pending.size() < 400)
+      if (pending.find('{') == std::string::npos && pending.find(';') == std::string::npos &&
+          pending.size() < 400)
         continue;
       std::smatch m;
       if (std::regex_search(pending, m, head)) {
@@ -113,7 +115,8 @@ std::map<std::string, std::string> ComponentClasses(const fs::path& srcRoot) {
 // scene label -> component types present.
 std::map<std::string, std::set<std::string>> RunCensus(std::string* output) {
   const fs::path dir = test_support::ScratchDir("census");
-  const test_support::RunResult run = test_support::RunWebfling("--headless --census --data-dir '" + dir.string() + "'");
+  const test_support::RunResult run =
+      test_support::RunWebfling("--headless --census --data-dir '" + dir.string() + "'");
   *output = run.output;
   EXPECT_EQ(run.status, 0) << *output;
   std::map<std::string, std::set<std::string>> present;
@@ -155,7 +158,8 @@ TEST(ComponentMap, CensusMatchesTheMap) {
     for (const std::string& scene : row.census) {
       auto it = present.find(scene);
       EXPECT_TRUE(it != present.end() && it->second.count(name))
-          << "docs/components.md places " << name << " in the " << scene << " scene, but the census found none";
+          << "docs/components.md places " << name << " in the " << scene
+          << " scene, but the census found none";
     }
 }
 

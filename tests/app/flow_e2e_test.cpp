@@ -4,6 +4,7 @@
 // added, and the bot playing on from there. The levels are small fixtures of our own in a copy of the
 // assets, so the shipped levels can change without moving the frames these tests cut at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/engine/store/settings_store.h"
 #include "support/log_file.h"
@@ -113,7 +112,8 @@ const fs::path& AssetRoot() {
 }
 
 RunResult Exec(const std::string& args) {
-  return test_support::RunWebfling("--headless --scene game " + args, "WEBFLING_ASSETS='" + AssetRoot().string() + "' ");
+  return test_support::RunWebfling("--headless --scene game " + args,
+                                   "WEBFLING_ASSETS='" + AssetRoot().string() + "' ");
 }
 
 // A fresh data directory with the game's log switched on.
@@ -238,8 +238,8 @@ const BaseRun& Base() {
   static const BaseRun base = [] {
     BaseRun b;
     const fs::path data = DataDir("base");
-    const RunResult r =
-        Exec(Args(data) + "--autoplay --levels 1 --seconds 120 --record '" + (data / "base.rec").string() + "'");
+    const RunResult r = Exec(Args(data) + "--autoplay --levels 1 --seconds 120 --record '" +
+                             (data / "base.rec").string() + "'");
     const auto events = LevelEvents(data);
     const LevelEvent* start = Find(events, "Start");
     const LevelEvent* complete = Find(events, "Complete");
@@ -365,8 +365,8 @@ TEST(FlowEndToEnd, AHoldRunningAtTheLevelEndDoesNotReachTheNextLevel) {
 TEST(FlowEndToEnd, ALevelWhoseEnemiesStandOffTheLineIsWonByTapsAfterTheFirstCheckpoint) {
   const fs::path data = DataDir("off_line");
   const fs::path file = data / "bot.rec";
-  const RunResult r = Exec(Args(data) + "--autoplay --level 2 --levels 1 --seconds 120 --record '" +
-                           file.string() + "'");
+  const RunResult r =
+      Exec(Args(data) + "--autoplay --level 2 --levels 1 --seconds 120 --record '" + file.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("autoplay: levels won 1, lost 0"), std::string::npos) << r.output;
   const std::vector<std::string> log = LogLines(data);

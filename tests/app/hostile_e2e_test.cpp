@@ -1,6 +1,7 @@
 // The executable against hostile values, files and recordings, as an operator or a level author
 // meets it: nothing hangs, crashes, leaves the asset root or drifts between runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/engine/store/settings_store.h"
 #include "support/run_executable.h"
@@ -23,7 +22,9 @@ using test_support::RunResult;
 RunResult Exec(const std::string& args, const std::string& prefix = "") {
   return test_support::RunWebfling(args, prefix);
 }
-fs::path TempDir(const std::string& name) { return test_support::ScratchDir("hostile_e2e_" + name); }
+fs::path TempDir(const std::string& name) {
+  return test_support::ScratchDir("hostile_e2e_" + name);
+}
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

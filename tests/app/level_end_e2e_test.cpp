@@ -30,8 +30,8 @@ TEST(LevelEnd, ThirdLevelEndsOnceWithTheHelicopterAndNotAgainAtTheFinishLine) {
     store.SetInt("UseLogs", 1);
     store.Save();
   }
-  const test_support::RunResult run =
-      test_support::RunWebfling("--headless --autoplay --level 2 --levels 1 --data-dir '" + dir.string() + "'");
+  const test_support::RunResult run = test_support::RunWebfling(
+      "--headless --autoplay --level 2 --levels 1 --data-dir '" + dir.string() + "'");
   const std::string& out = run.output;
   ASSERT_EQ(run.status, 0) << out;
   ASSERT_NE(out.find("levels won 1, lost 0"), std::string::npos) << out;

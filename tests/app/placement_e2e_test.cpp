@@ -16,7 +16,9 @@ namespace {
 
 using test_support::RunResult;
 
-RunResult Exec(const std::string& args) { return test_support::RunWebfling(args); }
+RunResult Exec(const std::string& args) {
+  return test_support::RunWebfling(args);
+}
 
 // A fresh data folder with the game log switched on.
 std::filesystem::path LoggedDir(const std::string& name) {
@@ -55,15 +57,22 @@ struct FinishCase {
 // view. On the way, the bot's web on a head shows the headshot badge.
 TEST(PlacementE2E, EveryFinishSequencePlaysInTheShippedLevels) {
   const std::vector<FinishCase> cases = {
-      {"line", 0, {"Flow : Chest Manager : Open Chest", "Flow : Chest Manager : Play Particles",
-                   "Flow : Finish Line : On Finish Line",
-                   "Flow : Camera Manager : Ending1"}},
-      {"tower", 1, {"Flow : Finish Tower : On Finish Line 2", "Flow : Finish Tower : On Finish Line 1",
-                    "Flow : Chest Manager : Open Chest", "Flow : Chest Manager : Play Particles"}},
-      {"helicopter", 2, {"Flow : Enemy : Headshot", "Flow : Level Info : If All Checkpoints Cleared", "Flow : Level Info : Helicopter Fly",
-                         "Flow : Camera Manager : Ending2"}},
-      {"fight", 4, {"Flow : Finish Fight : Armed", "Flow : Finish Fight : Win Fight",
-                    "Flow : Camera Manager : FightComplete", "game Over"}},
+      {"line",
+       0,
+       {"Flow : Chest Manager : Open Chest", "Flow : Chest Manager : Play Particles",
+        "Flow : Finish Line : On Finish Line", "Flow : Camera Manager : Ending1"}},
+      {"tower",
+       1,
+       {"Flow : Finish Tower : On Finish Line 2", "Flow : Finish Tower : On Finish Line 1",
+        "Flow : Chest Manager : Open Chest", "Flow : Chest Manager : Play Particles"}},
+      {"helicopter",
+       2,
+       {"Flow : Enemy : Headshot", "Flow : Level Info : If All Checkpoints Cleared",
+        "Flow : Level Info : Helicopter Fly", "Flow : Camera Manager : Ending2"}},
+      {"fight",
+       4,
+       {"Flow : Finish Fight : Armed", "Flow : Finish Fight : Win Fight",
+        "Flow : Camera Manager : FightComplete", "game Over"}},
   };
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(c.name);

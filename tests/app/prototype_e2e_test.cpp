@@ -15,7 +15,9 @@ namespace {
 
 using test_support::RunResult;
 
-RunResult Exec(const std::string& args) { return test_support::RunWebfling(args); }
+RunResult Exec(const std::string& args) {
+  return test_support::RunWebfling(args);
+}
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;

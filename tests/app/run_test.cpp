@@ -1,16 +1,15 @@
 // The executable as a player or CI starts it: headless runs, screenshots, bad flags.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/engine/render/image.h"
 #include "platform/engine/store/settings_store.h"
@@ -23,7 +22,9 @@ using test_support::RunResult;
 RunResult Exec(const std::string& args, const std::string& prefix = "") {
   return test_support::RunWebfling(args, prefix);
 }
-std::filesystem::path TempDir(const std::string& name) { return test_support::ScratchDir("run_" + name); }
+std::filesystem::path TempDir(const std::string& name) {
+  return test_support::ScratchDir("run_" + name);
+}
 
 // A screenshot of a real scene has many colours; a blank or failed frame has one or two.
 int DistinctColours(const std::string& png) {
@@ -55,21 +56,20 @@ TEST(Executable, WindowScreenshotUnderXvfb) {
   auto dir = TempDir("xshot");
   auto png = (dir / "shot.png").string();
   RunResult r = Exec("--screenshot '" + png + "' --at 1 --data-dir '" + dir.string() + "'",
-               "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a ");
+                     "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a ");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("on 'x11'"), std::string::npos) << r.output;
   EXPECT_GT(DistinctColours(png), 8) << r.output;
 }
 
 TEST(Executable, BadFlagsAreUsageErrors) {
-  for (const char* args : {"--bogus", "--frames ten", "--variant silly", "--at 2", "--sim novalue",
-                           "--record a --replay b"}) {
+  for (const char* args :
+       {"--bogus", "--frames ten", "--variant silly", "--at 2", "--sim novalue", "--record a --replay b"}) {
     RunResult r = Exec(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("Usage:"), std::string::npos) << args;
   }
 }
-
 
 TEST(Executable, PrototypeSceneRunsHeadless) {
   auto dir = TempDir("prototype");
@@ -107,7 +107,6 @@ TEST(Executable, ValidateLevelsPassesShippedAndNamesABrokenField) {
   EXPECT_NE(bad.output.find("health"), std::string::npos) << bad.output;
 }
 
-
 // A player's first session, headless: the age gate and policy are answered, the game scene loads, the
 // bot wins level 1, and progress is on disk; a second session resumes at level 2.
 TEST(Executable, FirstLaunchToASecondSessionThatResumes) {
@@ -136,7 +135,6 @@ TEST(Executable, FirstLaunchToASecondSessionThatResumes) {
   ASSERT_TRUE(store.Open((dir / "settings.db").string()));
   EXPECT_GT(store.GetInt("CurrentLevelIndex", 1), indexAfterFirst);
 }
-
 
 // Game log lines of a run with logs switched on ("UseLogs" stored before the start).
 std::vector<std::string> LogLinesWith(const std::filesystem::path& dir, const std::string& part) {
@@ -167,7 +165,6 @@ TEST(Executable, AnnoyingVariantPlaysThreeLevelsBackToBackInOneScene) {
   EXPECT_GE(store.GetInt("CurrentLevel", 0), 3);
 }
 
-
 // The services' journal of a run, one event per line, less what measures the machine rather than the
 // game: the one wall-clock date (when the remote values were fetched is stamped with the time of
 // day), and the stall watchdog's reports, which time the real main thread (a sanitizer build stalls
@@ -195,7 +192,8 @@ TEST(Executable, ARecordedRunReplayedGivesTheSameEventLog) {
   auto recorded = TempDir("recorded");
   auto replayed = TempDir("replayed");
   const std::string input = (recorded / "input.rec").string();
-  RunResult r = Exec("--headless --autoplay --levels 2 --record '" + input + "' --data-dir '" + recorded.string() + "'");
+  RunResult r = Exec("--headless --autoplay --levels 2 --record '" + input + "' --data-dir '" +
+                     recorded.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   ASSERT_NE(r.output.find("autoplay: levels won 2"), std::string::npos) << r.output;
   RunResult p = Exec("--headless --replay '" + input + "' --data-dir '" + replayed.string() + "'");
@@ -208,7 +206,6 @@ TEST(Executable, ARecordedRunReplayedGivesTheSameEventLog) {
   for (const std::string& line : b) levelEnds += line.find("\\\":\\\"Complete\\\"") != std::string::npos;
   EXPECT_EQ(levelEnds, 2);
 }
-
 
 // --level picks where the run starts, once: the levels after it follow on as in any session.
 TEST(Executable, AStartLevelIsWhereTheRunBeginsAndPlayGoesOnFromThere) {

@@ -1,10 +1,10 @@
 // The main menu's upgrade buttons as a player meets them, through the real executable: a tap plays a
 // rewarded advertisement and its reward is the upgrade, stored for the next launch.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -1,11 +1,11 @@
 // The procedural characters: the six enemy types look different, levels get their enemies and hostages
 // through the factories, the designer file is read with every bad value named, and a limp body that is
 // told to walk gets back on its feet.
+#include <cmath>
+
 #include "characters/hostage.h"
 #include "characters_fixture.h"
 #include "game/level_builder.h"
-#include <cmath>
-
 #include "platform/engine/render/material.h"
 #include "platform/engine/render/mesh_renderer.h"
 #include "player/focus_on_object.h"

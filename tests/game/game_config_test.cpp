@@ -1,9 +1,8 @@
 #include <filesystem>
 // Designer values of the game flow: the shipped file, defaults, and bad values named and skipped.
-#include "game/game_config.h"
-
 #include <gtest/gtest.h>
 
+#include "game/game_config.h"
 #include "game/game_manager.h"
 #include "game/level_manager.h"
 #include "platform/engine/core/game_object.h"
@@ -20,7 +19,8 @@ TEST(GameConfig, ShippedFileLoadsAndAppliesToTheManagers) {
   EXPECT_EQ(log.sink().CountLevel(engine::LogLevel::Error), 0);
   // The authored count matches the shipped annoying-variant files.
   int shipped = 0;
-  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(WEBFLING_ASSET_DIR) / "AnnoyingLevels"))
+  for (auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(WEBFLING_ASSET_DIR) / "AnnoyingLevels"))
     shipped += e.path().extension() == ".json";
   EXPECT_EQ(c.annoyingLevels, shipped);
 

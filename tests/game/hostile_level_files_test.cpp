@@ -3,13 +3,12 @@
 // file outside it. Each is one "FILE: FIELD: reason" line; the validator never aborts, and neither the
 // validator nor the game opens what lies outside the asset root.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "game/level_data.h"
 #include "platform/engine/core/resources.h"

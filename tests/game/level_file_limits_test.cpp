@@ -43,8 +43,8 @@ TEST(LevelFileLimits, ANumberTooLargeForADoubleIsNotValidJson) {
   for (const char* number : {"1e999", "-444444444444e44444444"}) {
     const std::vector<LevelError> errors = Errors(kLevel + R"(, "sky": )" + number + "}");
     ASSERT_EQ(errors.size(), 1u) << number;
-    EXPECT_EQ(errors[0].ToString(), "07.json: (root): not valid JSON (number overflow parsing '" +
-                                        std::string(number) + "')");
+    EXPECT_EQ(errors[0].ToString(),
+              "07.json: (root): not valid JSON (number overflow parsing '" + std::string(number) + "')");
   }
   // Syntax errors keep the reader's line and column.
   const std::vector<LevelError> errors = Errors("{\"path\": [}");

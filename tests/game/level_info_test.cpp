@@ -30,7 +30,7 @@ TEST_F(GameFlowTest, EmptyCheckpointsAdvanceInOrderAndCompleteOnce) {
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(level->currentCheckpoint, 2);  // the last is never advanced past
   EXPECT_FALSE(gm->isLevelComplete) << "cleared checkpoints are no win: the aim must still lock on";
-  level->InspectCheckpoint();              // a second delayed inspection of the last checkpoint
+  level->InspectCheckpoint();  // a second delayed inspection of the last checkpoint
   // The completion runs once: a second run would send the hostages to the helicopter again.
   EXPECT_EQ(log.Count("Flow : Level Info : If All Checkpoints Cleared"), 1);
   EXPECT_EQ(log.Count("Flow : Level Info : Inspect Checkpoint"), 4);

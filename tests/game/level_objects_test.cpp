@@ -90,12 +90,15 @@ TEST(LevelObjectFiles, BadFieldsAreNamedWithTheirPath) {
     const char* expected;
   };
   const Case cases[] = {
-      {R"({"position": [0,0,1], "shape": "cone"})", "objects[0].shape: must be one of box, sphere, cylinder, capsule"},
+      {R"({"position": [0,0,1], "shape": "cone"})",
+       "objects[0].shape: must be one of box, sphere, cylinder, capsule"},
       {R"({"shape": "box"})", "objects[0].position: is required"},
-      {R"({"position": [0,0,1], "size": [1,0,1]})", "objects[0].size: every side must be > 0 and at most 100 metres"},
+      {R"({"position": [0,0,1], "size": [1,0,1]})",
+       "objects[0].size: every side must be > 0 and at most 100 metres"},
       {R"({"position": [0,0,1], "color": "red"})", "objects[0].color: must be a colour written #rrggbb"},
       {R"({"position": [0,0,1], "hitForce": 10})",
-       "objects[0].hitForce: a web can only push an object with a body (\"body\": \"kinematic\" or \"dynamic\")"},
+       "objects[0].hitForce: a web can only push an object with a body (\"body\": \"kinematic\" or "
+       "\"dynamic\")"},
       {R"({"position": [0,0,1], "onHit": ["ring"]})",
        "objects[0].onHit[0]: unknown action 'ring' (one of \"sound:NAME\", \"shake\", \"damage:N\")"},
       {R"({"position": [0,0,1], "onHit": ["sound:bang"]})",
@@ -105,7 +108,8 @@ TEST(LevelObjectFiles, BadFieldsAreNamedWithTheirPath) {
        "objects[0].onHit: a \"damage\" action needs the object's \"health\""},
       {R"({"position": [0,0,1], "health": 5, "onHit": ["damage:0"]})",
        "objects[0].onHit[0]: damage must be a whole number > 0 (\"damage:10\")"},
-      {R"({"position": [0,0,1], "patrol": {}})", "objects[0].patrol: a patrolling object must have \"body\": \"kinematic\""},
+      {R"({"position": [0,0,1], "patrol": {}})",
+       "objects[0].patrol: a patrolling object must have \"body\": \"kinematic\""},
       {R"({"position": [0,0,1], "body": "kinematic", "patrol": {"directionDelay": 0}})",
        "objects[0].patrol.directionDelay: must lie between 0.05 and 600 seconds"},
       {R"({"position": [0,0,1], "body": "dynamic", "disableKinematic": true})",
@@ -123,7 +127,8 @@ TEST(LevelObjectFiles, BadFieldsAreNamedWithTheirPath) {
   }
   EXPECT_TRUE(Errors(Level(json::array())).empty());
   EXPECT_NE(Errors(json::parse(R"({"path": [[0,0,0],[0,0,5]], "stoppingWaypoints": [1],
-      "checkpoints": [{}], "scroll": [1, 20]})"))[0].find("scroll: each speed must lie between -10 and 10"),
+      "checkpoints": [{}], "scroll": [1, 20]})"))[0]
+                .find("scroll: each speed must lie between -10 and 10"),
             std::string::npos);
   EXPECT_EQ(Errors(Level(json::object()))[0], "l.json: objects: must be an array");
 }
@@ -136,7 +141,8 @@ TEST_F(LevelObjectsBuild, EachFieldAttachesItsComponent) {
      "rotationOverride": [0, 30, 0], "onHit": ["shake"]},
     {"name": "Cart", "position": [0,0.3,6], "body": "kinematic", "destroyer": true,
      "patrol": {"velocity": [0,0,2], "directionDelay": 1.5, "directionDuration": 0.5}}
-  ])"), json::parse(R"({"scroll": [0.5, 0]})"));
+  ])"),
+                                   json::parse(R"({"scroll": [0.5, 0]})"));
   EXPECT_FLOAT_EQ(root.GetComponent<MovementBroadcast>()->speed.x, 0.5f);
   engine::GameObject* crate = Object(root, "Crate");
   ASSERT_NE(crate, nullptr);

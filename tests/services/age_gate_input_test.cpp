@@ -54,8 +54,7 @@ TEST_F(AgeGateInputTest, AQuickSwipeFromTheKnobsEdgeDragsItToTheEnd) {
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(Ticked(), 0);
   const engine::Vec2 knob = Centre("Handle");
-  const engine::Vec2 trackEnd =
-      world->Find("AgeSlider")->GetComponent<engine::UiRect>()->screenRect().max;
+  const engine::Vec2 trackEnd = world->Find("AgeSlider")->GetComponent<engine::UiRect>()->screenRect().max;
   // Pressed near the knob's top edge, well off the thin track, then flung right and a little down in
   // one move.
   ui->PointerDown(0, knob + engine::Vec2{0, 40});

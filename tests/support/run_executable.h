@@ -8,7 +8,7 @@
 namespace test_support {
 
 struct RunResult {
-  int status;  // the exit status, or -1 when the process did not exit by itself
+  int status;          // the exit status, or -1 when the process did not exit by itself
   std::string output;  // standard output and standard error, interleaved
 };
 

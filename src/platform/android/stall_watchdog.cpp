@@ -88,7 +88,8 @@ void StallWatchdog::Run() {
       engine::Log::Error(line);
       // A stall times the machine, not the game: in a run on frame time it stays out of the journal,
       // which then holds the same lines, numbered alike, however busy the machine was.
-      if (journal_ && !sdk::SimClock::frameTime()) journal_->Append("anr_supervisor", "stall", {{"seconds", silent}});
+      if (journal_ && !sdk::SimClock::frameTime())
+        journal_->Append("anr_supervisor", "stall", {{"seconds", silent}});
     } else if (stalled && silent < limit) {
       stalled = false;
       engine::Log::Info("ANRSupervisor : the main thread responds again");

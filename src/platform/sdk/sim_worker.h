@@ -55,8 +55,8 @@ class SimWorker {
   // Must not be called from the worker itself.
   void Stop();
 
-  // Blocks until every task due by now + `horizon` (on frame time: by now) (and everything those post meanwhile that is due
-  // within the same horizon) has run. Tests use it instead of sleeping.
+  // Blocks until every task due by now + `horizon` (on frame time: by now) (and everything those post
+  // meanwhile that is due within the same horizon) has run. Tests use it instead of sleeping.
   void WaitIdle(std::chrono::milliseconds horizon = std::chrono::milliseconds(0));
   bool onWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
   std::thread::id threadId() const { return thread_.get_id(); }

@@ -110,10 +110,10 @@ TEST(SceneryClearance, GapToPathIsMeasuredFromTheFootprintToTheNearestStretch) {
     std::vector<engine::Vec3> path;
     float gap;
   } cases[] = {
-      {{{0, 0, 0}, {0, 0, 40}}, 10 - r},              // alongside a straight stretch
-      {{{0, 0, 0}, {10, 0, 10}, {10, 0, 40}}, -r},     // through it
+      {{{0, 0, 0}, {0, 0, 40}}, 10 - r},                       // alongside a straight stretch
+      {{{0, 0, 0}, {10, 0, 10}, {10, 0, 40}}, -r},             // through it
       {{{0, 0, 0}, {0, 0, 5}}, std::hypot(10.0f, 15.0f) - r},  // to the path's end
-      {{{4, 0, 20}}, 6 - r},                           // one point
+      {{{4, 0, 20}}, 6 - r},                                   // one point
   };
   for (const Case& c : cases) EXPECT_NEAR(SceneryGapToPath(box, c.path), c.gap, 1e-4f);
   EXPECT_TRUE(std::isinf(SceneryGapToPath(box, {})));

@@ -12,8 +12,8 @@
 
 #include "game/game_config.h"
 #include "game/level_data.h"
-#include "web/web_config.h"
 #include "platform/engine/core/math.h"
+#include "web/web_config.h"
 
 namespace {
 

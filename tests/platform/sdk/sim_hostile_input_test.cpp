@@ -3,14 +3,13 @@
 // the connectivity schedule refuses spans that make no sense.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/sdk/sim/remote_config_sim.h"
 #include "platform/sdk/sim_config.h"

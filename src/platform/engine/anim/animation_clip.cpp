@@ -39,7 +39,8 @@ Vec3 Hermite(Vec3 p0, Vec3 m0, Vec3 p1, Vec3 m1, float h, float s) {
 
 Vec3Curve::Vec3Curve(std::vector<CurveKey> keys, Interpolation interpolation, float clipLength, bool loop)
     : keys_(std::move(keys)), interpolation_(interpolation), loopLength_(loop ? clipLength : 0.0f) {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  std::stable_sort(keys_.begin(), keys_.end(),
+                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
   for (CurveKey& k : keys_) k.time = std::clamp(k.time, 0.0f, clipLength);
   const std::size_t n = keys_.size();
   tangents_.assign(n, Vec3(0));
@@ -88,8 +89,8 @@ Vec3 Vec3Curve::Evaluate(float t) const {
     tb = b->time + loopLength_;
     if (t < keys_.front().time) t += loopLength_;
   } else {
-    auto it =
-        std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const CurveKey& k) { return v < k.time; });
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
+                               [](float v, const CurveKey& k) { return v < k.time; });
     std::size_t i = static_cast<std::size_t>(it - keys_.begin());  // first key after t, in [1, n-1]
     a = &keys_[i - 1];
     b = &keys_[i];

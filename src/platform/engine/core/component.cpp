@@ -7,8 +7,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+World& Component::world() const {
+  return owner_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -22,9 +26,15 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return world().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { world().StopRoutine(handle); }
-void Component::StopAllRoutines() { world().StopRoutines(*this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return world().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+  world().StopRoutine(handle);
+}
+void Component::StopAllRoutines() {
+  world().StopRoutines(*this);
+}
 
 void Component::Invoke(std::string_view name, float delaySeconds, std::function<void()> fn) {
   world().ScheduleInvoke(*this, name, delaySeconds, -1.0f, std::move(fn));
@@ -33,8 +43,14 @@ void Component::InvokeRepeating(std::string_view name, float delaySeconds, float
                                 std::function<void()> fn) {
   world().ScheduleInvoke(*this, name, delaySeconds, repeatSeconds < 0 ? 0 : repeatSeconds, std::move(fn));
 }
-void Component::CancelInvoke(std::string_view name) { world().CancelInvoke(*this, name); }
-void Component::CancelInvoke() { world().CancelInvokes(*this); }
-bool Component::IsInvoking(std::string_view name) const { return world().IsInvoking(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+  world().CancelInvoke(*this, name);
+}
+void Component::CancelInvoke() {
+  world().CancelInvokes(*this);
+}
+bool Component::IsInvoking(std::string_view name) const {
+  return world().IsInvoking(*this, name);
+}
 
 }  // namespace engine

@@ -48,7 +48,8 @@ class Component : public Object {
   // Delayed calls by name, on game time. They keep their schedule while the object is inactive, until
   // cancelled or until the component is destroyed.
   void Invoke(std::string_view name, float delaySeconds, std::function<void()> fn);
-  void InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds, std::function<void()> fn);
+  void InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds,
+                       std::function<void()> fn);
   void CancelInvoke(std::string_view name);
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;

@@ -25,10 +25,16 @@ Vec2 Normalize(Vec2 v) {
   float len = glm::length(v);
   return len > kEpsilonNormal ? v / len : Vec2(0);
 }
-float Magnitude(Vec3 v) { return glm::length(v); }
-float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+float Magnitude(Vec3 v) {
+  return glm::length(v);
+}
+float Distance(Vec3 a, Vec3 b) {
+  return glm::length(a - b);
+}
 
-Quat Identity() { return Quat(1, 0, 0, 0); }
+Quat Identity() {
+  return Quat(1, 0, 0, 0);
+}
 
 Quat Euler(float pitchDeg, float yawDeg, float rollDeg) {
   Quat qx = glm::angleAxis(pitchDeg * kDegToRad, Vec3(1, 0, 0));
@@ -36,7 +42,9 @@ Quat Euler(float pitchDeg, float yawDeg, float rollDeg) {
   Quat qz = glm::angleAxis(rollDeg * kDegToRad, Vec3(0, 0, 1));
   return qy * qx * qz;
 }
-Quat Euler(Vec3 d) { return Euler(d.x, d.y, d.z); }
+Quat Euler(Vec3 d) {
+  return Euler(d.x, d.y, d.z);
+}
 
 Vec3 ToEuler(Quat q) {
   // Inverse of q = Ry * Rx * Rz: pitch from the rotated forward's y, then yaw and roll.
@@ -58,7 +66,9 @@ Vec3 ToEuler(Quat q) {
   return {Wrap360(pitch * kRadToDeg), Wrap360(yaw * kRadToDeg), Wrap360(roll * kRadToDeg)};
 }
 
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDegToRad, Normalize(axis)); }
+Quat AngleAxis(float degrees, Vec3 axis) {
+  return glm::angleAxis(degrees * kDegToRad, Normalize(axis));
+}
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
   Vec3 f = Normalize(forward);
@@ -80,7 +90,9 @@ Quat FromToRotation(Vec3 from, Vec3 to) {
   return glm::rotation(a, b);
 }
 
-Quat Slerp(Quat a, Quat b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quat Slerp(Quat a, Quat b, float t) {
+  return glm::slerp(a, b, Clamp01(t));
+}
 
 float Angle(Quat a, Quat b) {
   float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
@@ -107,10 +119,18 @@ float SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
   return unsignedAngle * sign;
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+float InverseLerp(float a, float b, float v) {
+  return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 float MoveTowards(float c, float t, float maxDelta) {
   if (std::abs(t - c) <= maxDelta) return t;
   return c + (t > c ? maxDelta : -maxDelta);
@@ -121,7 +141,9 @@ Vec3 MoveTowards(Vec3 c, Vec3 t, float maxDelta) {
   if (len <= maxDelta || len == 0.0f) return t;
   return c + d / len * maxDelta;
 }
-float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+  return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 float DeltaAngle(float current, float target) {
   float delta = Repeat(target - current, 360.0f);
   if (delta > 180.0f) delta -= 360.0f;

@@ -24,9 +24,15 @@ struct Color {
   static constexpr Color Grey() { return {0.5f, 0.5f, 0.5f, 1}; }
 };
 
-inline Vec3 Up() { return {0, 1, 0}; }
-inline Vec3 Forward() { return {0, 0, 1}; }
-inline Vec3 Right() { return {1, 0, 0}; }
+inline Vec3 Up() {
+  return {0, 1, 0};
+}
+inline Vec3 Forward() {
+  return {0, 0, 1};
+}
+inline Vec3 Right() {
+  return {1, 0, 0};
+}
 
 // A direction shorter than kEpsilonNormal normalises to zero instead of producing NaN.
 Vec3 Normalize(Vec3 v);

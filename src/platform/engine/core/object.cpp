@@ -54,7 +54,9 @@ Object* ResolveHandle(ObjectHandle h) {
   const Slot& s = t.slots[h.index];
   return s.generation == h.generation ? s.object : nullptr;
 }
-std::size_t LiveObjectCount() { return Table().live; }
+std::size_t LiveObjectCount() {
+  return Table().live;
+}
 }  // namespace detail
 
 }  // namespace engine

@@ -77,7 +77,8 @@ const AssetIndex& Index() {
   std::string why;
   std::optional<nlohmann::json> doc = ParseJsonText(*text, &why);
   const nlohmann::json* files = nullptr;
-  if (doc && doc->is_object() && doc->contains("files") && (*doc)["files"].is_array()) files = &(*doc)["files"];
+  if (doc && doc->is_object() && doc->contains("files") && (*doc)["files"].is_array())
+    files = &(*doc)["files"];
   if (!files) {
     Log::Error("Resources: " + file.generic_string() + ": " +
                (why.empty() ? std::string("must be an object with a 'files' array of paths") : why) +
@@ -100,8 +101,12 @@ void Resources::SetRoot(std::filesystem::path root) {
   Reg().index = AssetIndex{};
 }
 
-bool Resources::HasIndex() { return Index().present; }
-const std::filesystem::path& Resources::Root() { return Reg().root; }
+bool Resources::HasIndex() {
+  return Index().present;
+}
+const std::filesystem::path& Resources::Root() {
+  return Reg().root;
+}
 
 bool Resources::IsSafePath(std::string_view path, std::string* why) {
   auto fail = [&](const char* reason) {
@@ -109,13 +114,15 @@ bool Resources::IsSafePath(std::string_view path, std::string* why) {
     return false;
   };
   if (path.empty()) return fail("empty path");
-  if (path.front() == '/' || path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos)
+  if (path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find(':') != std::string_view::npos)
     return fail("absolute paths and drive or backslash forms are not allowed");
   if (path.find('\0') != std::string_view::npos) return fail("contains a NUL byte");
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part == "..") return fail("'..' leaves the asset root");
     if (part.empty() && slash != std::string_view::npos) return fail("empty path component");
     if (slash == std::string_view::npos) break;
@@ -124,7 +131,9 @@ bool Resources::IsSafePath(std::string_view path, std::string* why) {
   return true;
 }
 
-void Resources::Register(std::string path, Template recipe) { Reg().templates[std::move(path)] = std::move(recipe); }
+void Resources::Register(std::string path, Template recipe) {
+  Reg().templates[std::move(path)] = std::move(recipe);
+}
 
 void Resources::Unregister(std::string_view path) {
   auto it = Reg().templates.find(path);
@@ -152,7 +161,8 @@ std::optional<std::string> Resources::ReadText(std::string_view path) {
 bool Resources::Exists(std::string_view path) {
   if (!IsSafePath(path)) return false;
   if (Reg().templates.count(path)) return true;
-  if (const AssetIndex& index = Index(); index.present) return index.files.count(std::string(path) + ".json") > 0;
+  if (const AssetIndex& index = Index(); index.present)
+    return index.files.count(std::string(path) + ".json") > 0;
   std::error_code ec;
   return std::filesystem::is_regular_file(Reg().root / (std::string(path) + ".json"), ec);
 }
@@ -195,7 +205,8 @@ std::vector<std::string> Resources::List(std::string_view folder) {
       names.insert(path.substr(prefix.size()));
   }
   if (const AssetIndex& index = Index(); index.present) {
-    for (auto it = index.files.lower_bound(prefix); it != index.files.end() && it->rfind(prefix, 0) == 0; ++it) {
+    for (auto it = index.files.lower_bound(prefix); it != index.files.end() && it->rfind(prefix, 0) == 0;
+         ++it) {
       std::string_view rest = std::string_view(*it).substr(prefix.size());
       if (rest.find('/') != std::string_view::npos) continue;
       names.insert(std::filesystem::path(std::string(rest)).stem().string());

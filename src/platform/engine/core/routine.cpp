@@ -30,7 +30,9 @@ FramePool& Pool() {
   return pool;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kClassSize - 1) / kClassSize; }
+std::size_t ClassOf(std::size_t size) {
+  return (size + kClassSize - 1) / kClassSize;
+}
 
 }  // namespace
 
@@ -43,7 +45,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     list.pop_back();
     return p;
   }
-  return ::operator new(c * kClassSize);
+  return ::operator new(c* kClassSize);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) {

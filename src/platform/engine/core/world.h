@@ -149,7 +149,8 @@ class World {
   bool IsRoutineRunning(RoutineHandle handle) const;
   std::size_t routineCount() const;
 
-  void ScheduleInvoke(Component& owner, std::string_view name, float delay, float repeat, std::function<void()> fn);
+  void ScheduleInvoke(Component& owner, std::string_view name, float delay, float repeat,
+                      std::function<void()> fn);
   void CancelInvoke(const Component& owner, std::string_view name);
   void CancelInvokes(const Component& owner);
   bool IsInvoking(const Component& owner, std::string_view name) const;

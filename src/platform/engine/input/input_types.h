@@ -69,10 +69,10 @@ enum class InputEventType : std::uint8_t {
   TouchCancel,  // finger
   // What happens to the application rather than to a device; applied in order with the rest, so a
   // recording replays a focus loss on the frame it happened (see Application).
-  Focus,        // on: the window gained (true) or lost (false) the keyboard focus
-  Background,   // on: the app went to the background (true) or came back (false)
-  LowMemory,    // the operating system's low-memory warning
-  Resize,       // width, height: the surface's new size in pixels
+  Focus,       // on: the window gained (true) or lost (false) the keyboard focus
+  Background,  // on: the app went to the background (true) or came back (false)
+  LowMemory,   // the operating system's low-memory warning
+  Resize,      // width, height: the surface's new size in pixels
 };
 
 struct InputEvent {

@@ -63,7 +63,8 @@ bool JsonFields::Flag(std::string_view key, bool& out) const {
   return true;
 }
 
-bool JsonFields::Whole(std::string_view key, int& out, long long min, long long max, std::string_view rule) const {
+bool JsonFields::Whole(std::string_view key, int& out, long long min, long long max,
+                       std::string_view rule) const {
   const nlohmann::json* v = Find(key);
   if (!v) return false;
   long long n = 0;
@@ -77,20 +78,23 @@ bool JsonFields::Whole(std::string_view key, int& out, long long min, long long 
     whole = true;
   }
   if (!whole || n < min || n > max) {
-    Bad(key, "must be " + (rule.empty() ? "a whole number from " + std::to_string(min) + " to " + std::to_string(max)
-                                        : std::string(rule)));
+    Bad(key, "must be " + (rule.empty()
+                               ? "a whole number from " + std::to_string(min) + " to " + std::to_string(max)
+                               : std::string(rule)));
     return false;
   }
   out = static_cast<int>(n);
   return true;
 }
 
-bool JsonFields::Number(std::string_view key, float& out, double min, double max, std::string_view rule) const {
+bool JsonFields::Number(std::string_view key, float& out, double min, double max,
+                        std::string_view rule) const {
   const nlohmann::json* v = Find(key);
   if (!v) return false;
   const double d = v->is_number() ? v->get<double>() : NAN;
   if (!std::isfinite(d) || d < min || d > max) {
-    Bad(key, "must be " + (rule.empty() ? "a number from " + Fmt(min) + " to " + Fmt(max) : std::string(rule)));
+    Bad(key,
+        "must be " + (rule.empty() ? "a number from " + Fmt(min) + " to " + Fmt(max) : std::string(rule)));
     return false;
   }
   out = static_cast<float>(d);

@@ -44,7 +44,7 @@ struct Quad2D {
   FillMethod fill = FillMethod::None;
   FillOrigin fillOrigin = FillOrigin::Left;
   float fillAmount = 1.0f;
-  bool clockwise = true;  // radial fill direction, starting at the top
+  bool clockwise = true;      // radial fill direction, starting at the top
   float rotationDegrees = 0;  // about the quad centre
   StencilMode stencil = StencilMode::None;
 };

@@ -83,7 +83,8 @@ bool LoadPng(const std::string& path, Rgba8Image& out) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!data) {
-    Log::Error("image: cannot read '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+    Log::Error("image: cannot read '" + path +
+               "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
     return false;
   }
   out.width = w;
@@ -91,7 +92,8 @@ bool LoadPng(const std::string& path, Rgba8Image& out) {
   out.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   for (int y = 0; y < h; ++y)
-    std::copy_n(data + static_cast<std::size_t>(h - 1 - y) * row, row, out.pixels.data() + static_cast<std::size_t>(y) * row);
+    std::copy_n(data + static_cast<std::size_t>(h - 1 - y) * row, row,
+                out.pixels.data() + static_cast<std::size_t>(y) * row);
   stbi_image_free(data);
   ++out.version;
   return true;

@@ -45,8 +45,9 @@ void CloseSlot(FontSlot& slot) {
 }
 
 TTF_Font* OpenSlot(FontSlot& slot, int size) {
-  std::optional<std::string> bytes = !slot.path.empty() && slot.path.front() == '/' ? ReadAssetFile(slot.path)
-                                                                                     : Resources::ReadText(slot.path);
+  std::optional<std::string> bytes = !slot.path.empty() && slot.path.front() == '/'
+                                         ? ReadAssetFile(slot.path)
+                                         : Resources::ReadText(slot.path);
   if (!bytes) {
     Log::Error("Text: cannot open font '" + slot.path + "': the file cannot be read");
     return nullptr;

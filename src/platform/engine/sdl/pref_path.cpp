@@ -4,7 +4,8 @@
 
 namespace engine {
 
-std::optional<std::filesystem::path> PrefPath(const std::string& org, const std::string& app, std::string* why) {
+std::optional<std::filesystem::path> PrefPath(const std::string& org, const std::string& app,
+                                              std::string* why) {
   char* path = SDL_GetPrefPath(org.c_str(), app.c_str());
   if (!path) {
     if (why) *why = std::string("no data directory from the platform: ") + SDL_GetError();

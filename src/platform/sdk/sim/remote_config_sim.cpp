@@ -20,8 +20,7 @@ std::vector<std::string> RemoteConfigSim::ReadBackend(const std::string& path,
     return errors;
   }
   std::string why;
-  nlohmann::json root =
-      engine::ParseJsonText(*text, &why).value_or(nlohmann::json::value_t::discarded);
+  nlohmann::json root = engine::ParseJsonText(*text, &why).value_or(nlohmann::json::value_t::discarded);
   if (root.is_discarded() || !root.is_object()) {
     errors.push_back(path + ": the remote configuration must be a JSON object of key -> value" +
                      (why.empty() ? "" : " (" + why + ")"));

@@ -204,7 +204,8 @@ TEST(AudioMixerTest, AdvancingEndsVoicesWhereMixingWould) {
   for (int step = 0; step < 40; ++step) {
     mixed.Render(out.data(), 97);
     advanced.Advance(97);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(mixed.IsPlaying(a[i]), advanced.IsPlaying(b[i])) << "voice " << i << " step " << step;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(mixed.IsPlaying(a[i]), advanced.IsPlaying(b[i])) << "voice " << i << " step " << step;
   }
   EXPECT_EQ(advanced.activeVoices(), 0);
 }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/engine/core/resources.h"
 #include "platform/engine/log/log.h"
@@ -21,7 +20,8 @@ class AssetIndexTest : public ::testing::Test {
     root = fs::temp_directory_path() / ("webfling_index_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "AnnoyingLevels" / "deeper");
-    for (const char* f : {"AnnoyingLevels/00.json", "AnnoyingLevels/01.json", "AnnoyingLevels/deeper/05.json"})
+    for (const char* f :
+         {"AnnoyingLevels/00.json", "AnnoyingLevels/01.json", "AnnoyingLevels/deeper/05.json"})
       Write(f, "{}");
   }
   void TearDown() override {
@@ -51,7 +51,8 @@ TEST_F(AssetIndexTest, FoldersAreListedFromTheIndexNotTheDisk) {
 }
 
 TEST_F(AssetIndexTest, ADamagedIndexIsReportedAndTheDiskIsListedInstead) {
-  for (const char* damaged : {R"({"files": )", R"(["AnnoyingLevels/01.json"])", R"({"files": "AnnoyingLevels"})"}) {
+  for (const char* damaged :
+       {R"({"files": )", R"(["AnnoyingLevels/01.json"])", R"({"files": "AnnoyingLevels"})"}) {
     SCOPED_TRACE(damaged);
     Write("index.json", damaged);
     ScopedLogCapture log;

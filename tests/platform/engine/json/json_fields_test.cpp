@@ -1,11 +1,12 @@
 // The typed member reader: a complaint names the member by its path, a bad member keeps the value it
 // had, ranges hold for whole numbers beyond 64 bits too, and unread members can be listed.
+#include "platform/engine/json/json_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/engine/json/json_fields.h"
 #include "platform/engine/json/json_text.h"
 
 namespace engine {
@@ -17,7 +18,8 @@ TEST(JsonFields, BadMembersAreNamedByPathAndKeepTheirValues) {
       "extra": true})");
   ASSERT_TRUE(doc);
   std::vector<std::string> complaints;
-  const JsonFields r(*doc, "", [&](const std::string& f, const std::string& why) { complaints.push_back(f + ": " + why); });
+  const JsonFields r(
+      *doc, "", [&](const std::string& f, const std::string& why) { complaints.push_back(f + ": " + why); });
   bool on = true;
   int count = 7, low = 7;
   float speed = 0, far = 1, force = 9, mass = 0;
