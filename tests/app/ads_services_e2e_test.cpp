@@ -113,24 +113,11 @@ TEST(AdsEndToEnd, ADirectNetworkThatStartsLateNeverPutsASecondBannerOnScreen) {
   EXPECT_LE(most, 1) << "two banners at t = " << twoAt;
 }
 
-struct Tap {
-  int frame, x, y;
-};
+using test_support::Tap;
 
-// Recorded taps, in the headless screen's pixels (origin bottom-left), each pressed for two frames;
-// the recording runs on to frame 1100.
+// The recordings run on to frame 1100.
 std::string Recording(const std::vector<Tap>& taps) {
-  std::string text;
-  auto frame = [&](int f, const std::string& events) {
-    text += "{\"f\":" + std::to_string(f) + ",\"dt\":0.016666668,\"e\":[" + events + "]}\n";
-  };
-  for (const Tap& t : taps) {
-    const std::string at = std::to_string(t.x) + "," + std::to_string(t.y);
-    frame(t.frame, "[\"pd\",0," + at + "]");
-    frame(t.frame + 2, "[\"pu\",0," + at + "]");
-  }
-  frame(1100, "");
-  return text;
+  return test_support::TapRecording(taps, 1100);
 }
 
 // A first launch: the age gate's confirm button at frame 150; the game scene is up by frame 600.

@@ -11,31 +11,15 @@
 #include <vector>
 
 #include "platform/engine/store/settings_store.h"
+#include "support/run_executable.h"
 
 namespace {
 
-struct Tap {
-  int frame, x, y;
-};
-
-// Recorded taps in the headless screen's pixels (origin bottom-left), each held for two frames.
-std::string Recording(const std::vector<Tap>& taps, int lastFrame) {
-  std::string text;
-  auto frame = [&](int f, const std::string& events) {
-    text += "{\"f\":" + std::to_string(f) + ",\"dt\":0.016666668,\"e\":[" + events + "]}\n";
-  };
-  for (const Tap& t : taps) {
-    const std::string at = std::to_string(t.x) + "," + std::to_string(t.y);
-    frame(t.frame, "[\"pd\",0," + at + "]");
-    frame(t.frame + 2, "[\"pu\",0," + at + "]");
-  }
-  frame(lastFrame, "");
-  return text;
-}
+using test_support::Tap;
 
 int Play(const std::filesystem::path& dir, const std::vector<Tap>& taps, int lastFrame) {
   const auto input = dir / "taps.rec";
-  std::ofstream(input) << Recording(taps, lastFrame);
+  std::ofstream(input) << test_support::TapRecording(taps, lastFrame);
   const std::string command = "'" + std::string(WEBFLING_WEBFLING_EXE) + "' --headless --replay '" +
                               input.string() + "' --data-dir '" + dir.string() + "' > /dev/null 2>&1";
   const int status = std::system(command.c_str());

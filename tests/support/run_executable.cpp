@@ -28,4 +28,18 @@ std::filesystem::path ScratchDir(const std::string& name) {
   return dir;
 }
 
+std::string TapRecording(const std::vector<Tap>& taps, int lastFrame) {
+  std::string text;
+  auto frame = [&](int f, const std::string& events) {
+    text += "{\"f\":" + std::to_string(f) + ",\"dt\":0.016666668,\"e\":[" + events + "]}\n";
+  };
+  for (const Tap& t : taps) {
+    const std::string at = std::to_string(t.x) + "," + std::to_string(t.y);
+    frame(t.frame, "[\"pd\",0," + at + "]");
+    frame(t.frame + 2, "[\"pu\",0," + at + "]");
+  }
+  frame(lastFrame, "");
+  return text;
+}
+
 }  // namespace test_support

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -18,5 +19,12 @@ RunResult RunShell(const std::string& command);
 RunResult RunWebfling(const std::string& args, const std::string& prefix = "");
 // A fresh, empty folder "webfling_<name>_<pid>" in the temporary directory.
 std::filesystem::path ScratchDir(const std::string& name);
+
+// A tap in the headless screen's pixels (origin bottom-left), pressed at `frame` for two frames.
+struct Tap {
+  int frame, x, y;
+};
+// A recording (as --record writes them) of `taps`, running on to `lastFrame`.
+std::string TapRecording(const std::vector<Tap>& taps, int lastFrame);
 
 }  // namespace test_support

@@ -16,6 +16,18 @@ VoiceId MakeId(std::size_t index, std::uint32_t generation) {
   return VoiceId{(generation << kIndexBits) | static_cast<std::uint32_t>(index)};
 }
 
+// An inaudible voice still moves on, so unmuting resumes at the right place: `distance` samples at
+// once, wrapping a loop and ending a one-shot.
+template <class VoiceT>
+void MoveOnSilently(VoiceT& v, double distance, double length) {
+  v.position += distance;
+  if (v.position < length) return;
+  if (v.loop)
+    v.position = std::fmod(v.position, length);
+  else
+    v.playing = false;
+}
+
 }  // namespace
 
 AudioMixer::AudioMixer(AudioFormat format) {
@@ -170,13 +182,7 @@ void AudioMixer::Advance(int frames) {
     const double length = static_cast<double>(v.clip->samples.size());
     const double step = v.clip->sampleRate / outRate;
     if (v.volume * v.groupGain * master <= 0) {
-      v.position += step * frames;
-      if (v.position >= length) {
-        if (v.loop)
-          v.position = std::fmod(v.position, length);
-        else
-          v.playing = false;
-      }
+      MoveOnSilently(v, step * frames, length);
       continue;
     }
     // The same sample-by-sample steps as the mix, so a voice ends on the same frame either way.
@@ -209,14 +215,7 @@ void AudioMixer::RenderLocked(float* out, int frames) {
     const double step = v.clip->sampleRate / outRate;
     const float gain = v.volume * v.groupGain * master;
     if (gain <= 0) {
-      // Inaudible voices still move on, so unmuting resumes at the right place.
-      v.position += step * frames;
-      if (v.position >= length) {
-        if (v.loop)
-          v.position = std::fmod(v.position, length);
-        else
-          v.playing = false;
-      }
+      MoveOnSilently(v, step * frames, length);
       continue;
     }
     const float left = gain * (v.pan > 0 ? 1 - v.pan : 1);
