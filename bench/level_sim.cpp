@@ -5,9 +5,10 @@
 // Play starts, every checkpoint's enemies are woken and walk at the hero (and round him: they never
 // strike, so the level runs to the end of the measurement), a touch held on an enemy's body keeps a web
 // on it and circles it about, and the props are flung one after another. After a warm-up, FRAMES frames
-// of 1/60 s are measured, in stretches of 300.
+// of 1/60 s are measured, in stretches of up to 300.
 //
-// Bare Bullet: before each stretch, every body, shape and joint of the game's physics world is rebuilt
+// Bare Bullet: before each stretch (cut short when gameplay makes or drops a joint, or turns a body
+// kinematic or dynamic, so the copy always holds what the game's world holds), every body, shape and joint of the game's physics world is rebuilt
 // in a Bullet world of its own (same poses, velocities, masses, inertia, damping, sleep state and pair
 // rules); after the stretch it is stepped as often as the game stepped, its kinematic bodies (ragdolls
 // held by animation) moved along the poses the game's took, and its dynamic bodies started at every
@@ -321,6 +322,29 @@ struct KinematicTape {
       dynamics.push_back(lastDynamic[i]);
     }
     seconds += Seconds(start, Clock::now());
+  }
+  // Called by Bullet as the game's step begins, after the game's own pre-step work (teleports, spring
+  // impulses, wake-ups): the row started before it gets the poses, velocities and sleep states the
+  // game's Bullet actually stepped from. The forces stay as gameplay left them, before gravity.
+  void RecordStepStart() {
+    if (!recording || dynamics.size() < dynamicSources.size()) return;
+    const Clock::time_point start = Clock::now();
+    Dynamic* row = dynamics.data() + (dynamics.size() - dynamicSources.size());
+    for (std::size_t i = 0; i < dynamicSources.size(); ++i) {
+      if (Rigidbody* rb = dynamicSources[i].get())
+        if (detail::BodyState* state = detail::WorldAccess::State(*rb); state && state->body) {
+          const btRigidBody& b = *state->body;
+          row[i].pose = b.getWorldTransform();
+          row[i].velocity = b.getLinearVelocity();
+          row[i].angularVelocity = b.getAngularVelocity();
+          row[i].activation = b.getActivationState();
+          row[i].deactivationTime = b.getDeactivationTime();
+        }
+    }
+    seconds += Seconds(start, Clock::now());
+  }
+  static void PreTick(btDynamicsWorld* w, btScalar) {
+    static_cast<KinematicTape*>(w->getWorldUserInfo())->RecordStepStart();
   }
   void ApplyDynamics(int step) {
     const Clock::time_point start = Clock::now();
@@ -644,6 +668,33 @@ int ActiveDynamicBodies(btDiscreteDynamicsWorld& w) {
   return n;
 }
 
+// What a rebuilt copy holds fixed for a stretch: which objects are in the world, which bodies are
+// kinematic, which joints there are and which are enabled, and the bodies' layers. When gameplay
+// changes any of it (an enemy going limp, a web joint made or dropped) the copy no longer matches.
+std::uint64_t StructureOf(btDiscreteDynamicsWorld& w) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  const btCollisionObjectArray& all = w.getCollisionObjectArray();
+  mix(static_cast<std::uint64_t>(all.size()));
+  for (int i = 0; i < all.size(); ++i) {
+    const btCollisionObject* o = all[i];
+    mix(reinterpret_cast<std::uintptr_t>(o));
+    mix(static_cast<std::uint64_t>(o->getCollisionFlags()));
+    if (const btBroadphaseProxy* p = o->getBroadphaseHandle())
+      mix((static_cast<std::uint64_t>(p->m_collisionFilterGroup) << 32) ^
+          static_cast<std::uint32_t>(p->m_collisionFilterMask));
+    if (auto* rec = static_cast<const detail::CollisionRecord*>(o->getUserPointer()))
+      mix(static_cast<std::uint64_t>(rec->layer));
+  }
+  mix(static_cast<std::uint64_t>(w.getNumConstraints()));
+  for (int i = 0; i < w.getNumConstraints(); ++i) {
+    const btTypedConstraint* c = w.getConstraint(i);
+    mix(reinterpret_cast<std::uintptr_t>(c));
+    mix(c->isEnabled() ? 1 : 0);
+  }
+  return h;
+}
+
 // ---------------------------------------------------------------- driving the level
 
 struct Driver {
@@ -830,12 +881,13 @@ struct RunFigures {
   double withoutRendererRatio = 0;
   long long allocationsPerFrame = 0;
   int drawCallsMax = 0;
+  double firstFrameSeconds = 0;
 };
 
 // One run: the game built afresh, warmed up and measured. The figures of the run go to `out`; the
 // details are printed when `verbose`.
-bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point processStart,
-                 double pickSeconds, bool verbose, RunFigures& out) {
+bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point runStart,
+                 double processFirstFrame, double pickSeconds, bool verbose, RunFigures& out) {
   app::Options options;
   options.headless = true;
   options.scene = "game";
@@ -854,12 +906,13 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
   world.AddSystem<PhaseClock>(timeline, false, &tapeOfKinematics, renderer.isNull() ? nullptr : &renderer);
   InputSystem& input = *world.GetSystem<InputSystem>();
   PhysicsWorld& physics = *world.GetSystem<PhysicsWorld>();
+  physics.impl().dynamics->setInternalTickCallback(&KinematicTape::PreTick, &tapeOfKinematics, true);
   app::GameSession session(world, options);
   // No ads layer in the bench: the scene gets the Null links.
   world.RegisterScene("game", [&session](World& w) { app::BuildGameScene(w, session, AdsLinks{}); });
   world.LoadScene("game");
   world.Step(kFrame);
-  const double firstFrameSeconds = Seconds(processStart, Clock::now());
+  out.firstFrameSeconds = Seconds(runStart, Clock::now());
   if (verbose) std::printf("renderer: %s\n", renderer.backendName().c_str());
 
   Driver driver(world, input);
@@ -876,17 +929,18 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
 
   // The measured frames, in stretches. Before each stretch the game's physics world is rebuilt in bare
   // Bullet as it stands (outside the timing); after it, the copy is stepped as many times as the game
-  // stepped, its kinematic bodies following the tape of the game's. The bare side thus simulates the
-  // same bodies in the same states all along: ragdolls going limp, props flying, bodies waking.
+  // stepped, its kinematic bodies following the tape of the game's. A stretch ends after 300 frames, or
+  // after the frame in which gameplay changed what the copy holds fixed (an enemy going limp, a web
+  // joint made or dropped), so the next copy has it. The bare side thus simulates the same bodies in the
+  // same states all along: ragdolls going limp, props flying, bodies waking.
   constexpr int kStretch = 300;
   BareCounts counts;
   KinematicTape& tape = tapeOfKinematics;
-  double oursSeconds = 0, bareSeconds = 0;
+  double oursSeconds = 0, bareSeconds = 0, checkSeconds = 0;
   long long bareSteps = 0;
   long long oursActive = 0, bareActive = 0;
-  int stretches = 0;
-  double animatedSamples = 0;
-  int animatedCounts = 0;
+  int stretches = 0, cutStretches = 0;
+  double animatedFrames = 0;
   long long allocations = 0;
   long long framesWithAllocations = 0;
   long long drawCallsTotal = 0;
@@ -894,22 +948,26 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
   RenderStats busiest;
   constexpr int kMaxStretches = 64;
   double heapByStretch[kMaxStretches] = {};
+  int heapSamples = 0;
   for (int done = 0; done < args.frames; ++stretches) {
-    const int n = std::min(kStretch, args.frames - done);
+    const int most = std::min(kStretch, args.frames - done);
     counts = {};
     std::unique_ptr<BareWorld> bare = RebuildInBareBullet(physics, counts, tape);
-    tape.Begin(n * 2 + 4);
+    tape.Begin(most * 2 + 4);
 
-    animatedSamples += driver.Animated();
-    ++animatedCounts;
+    const int animatedBefore = driver.Animated();
     timeline.Start();
+    const std::uint64_t shape = StructureOf(*physics.impl().dynamics);
+    int n = 0;
     const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < n; ++i, ++frame) {
+    while (n < most) {
       const long long before = bench::Allocations();
       MeasuredFrameBegins();
       driver.BeforeFrame(frame);
       world.Step(kFrame);
       MeasuredFrameEnds();
+      ++frame;
+      ++n;
       const long long made = bench::Allocations() - before;
       allocations += made;
       framesWithAllocations += made != 0;
@@ -917,12 +975,18 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
       drawCallsTotal += calls;
       if (calls > drawCallsMax) busiest = renderer.stats();
       drawCallsMax = std::max(drawCallsMax, calls);
+      const Clock::time_point c0 = Clock::now();
+      const bool cut = StructureOf(*physics.impl().dynamics) != shape;
+      checkSeconds += Seconds(c0, Clock::now());
+      if (cut) {
+        ++cutStretches;
+        break;
+      }
     }
     oursSeconds += Seconds(t0, Clock::now());
     timeline.recording = false;
     tape.recording = false;
-    animatedSamples += driver.Animated();
-    ++animatedCounts;
+    animatedFrames += 0.5 * (animatedBefore + driver.Animated()) * n;
 
     const Clock::time_point b0 = Clock::now();
     for (int step = 0; step < tape.steps; ++step) {
@@ -934,21 +998,24 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
     bareSteps += tape.steps;
     oursActive += ActiveDynamicBodies(*physics.impl().dynamics);
     bareActive += ActiveDynamicBodies(*bare->world);
+    const int before = done;
     done += n;
-    const struct mallinfo2 h = mallinfo2();
-    heapByStretch[std::min(stretches, kMaxStretches - 1)] =
-        static_cast<double>(h.uordblks + h.hblkhd) / (1 << 20);
+    if (done / kStretch != before / kStretch || done == args.frames) {
+      const struct mallinfo2 h = mallinfo2();
+      heapByStretch[std::min(heapSamples++, kMaxStretches - 1)] =
+          static_cast<double>(h.uordblks + h.hblkhd) / (1 << 20);
+    }
   }
   GameManager* gm = GameManager::instance.get();
 
   // The bench's own recording ran inside the game's frames, and putting the game's states on the bare
   // copies inside the bare timing.
-  oursSeconds -= tape.seconds;
+  oursSeconds -= tape.seconds + checkSeconds;
   bareSeconds -= tape.applySeconds;
   const double rendererSeconds =
       timeline.SecondsBetween("<render", "render>") + timeline.SecondsBetween("<endofframe", "endofframe>");
   const double physicsSeconds = timeline.SecondsBetween("<physics", "physics>");
-  const double animated = animatedCounts > 0 ? animatedSamples / animatedCounts : 0;
+  const double animated = args.frames > 0 ? animatedFrames / args.frames : 0;
   out.frameRatio = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
   out.physicsRatio = bareSeconds > 0 ? physicsSeconds / bareSeconds : 0;
   out.gameWorkPerEnemyUs =
@@ -963,6 +1030,7 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
       counts.bodies, counts.kinematic, counts.statics, counts.triggers, counts.constraints);
   std::printf("active dynamic bodies at the end of a stretch, on average: game %.1f, bare Bullet %.1f\n",
               static_cast<double>(oursActive) / stretches, static_cast<double>(bareActive) / stretches);
+  std::printf("stretches: %d, %d of them cut short by a change in the physics world\n", stretches, cutStretches);
   shooter = driver.Shooter();
   std::printf("at the end: %d enemies walking or attacking, game %s (since frame %d), web %s\n",
               driver.Awake(), gm && gm->isGameover ? "over" : "running", driver.gameOverFrame,
@@ -1014,15 +1082,18 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
     std::printf("active renderers: %zu, distinct mesh and material pairs: %zu (by material name: %s)\n",
                 renderers.size(), pairs.size(), byName.c_str());
   }
-  std::printf("heap in use after each stretch of %d frames (MB):", kStretch);
-  for (int i = 0; i < std::min(stretches, kMaxStretches); ++i) std::printf(" %.0f", heapByStretch[i]);
+  std::printf("heap in use after each %d frames (MB):", kStretch);
+  for (int i = 0; i < std::min(heapSamples, kMaxStretches); ++i) std::printf(" %.0f", heapByStretch[i]);
   std::printf("\n");
   const struct mallinfo2 heap = mallinfo2();
   std::printf("peak resident memory: %.1f MB (heap in use now %.1f MB, kept by the allocator %.1f MB)\n",
               PeakResidentMegabytes(), static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20),
               static_cast<double>(heap.fordblks) / (1 << 20));
-  std::printf("time from start to the first frame: %.3f s (%.3f s of it choosing the level)\n",
-              firstFrameSeconds, pickSeconds);
+  // The first run's, from the start of the process: the later runs find the sound table and the
+  // interface's art already made.
+  std::printf(
+      "time from start to the first frame: %.3f s (%.3f s of it choosing the level; %.3f s in this run)\n",
+      processFirstFrame >= 0 ? processFirstFrame : out.firstFrameSeconds, pickSeconds, out.firstFrameSeconds);
   timeline.Print(args.frames);
   return true;
 }
@@ -1076,7 +1147,9 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {
     RunFigures f;
     // The last run prints its details; every run gives its figures.
-    if (!MeasureOnce(args, &*choice, processStart, pickSeconds, run == kRuns - 1, f)) return 1;
+    const Clock::time_point runStart = run == 0 ? processStart : Clock::now();
+    const double processFirstFrame = runs.empty() ? -1 : runs.front().firstFrameSeconds;
+    if (!MeasureOnce(args, &*choice, runStart, processFirstFrame, pickSeconds, run == kRuns - 1, f)) return 1;
     std::printf("run %d: frame/bullet %.2f, physics phase %.2f, game work per enemy %.2f us\n", run + 1,
                 f.frameRatio, f.physicsRatio, f.gameWorkPerEnemyUs);
     runs.push_back(f);
