@@ -95,6 +95,7 @@ __attribute__((noinline)) void MeasuredFrameEnds() {
   gMeasuredFrame = 0;
 }
 
+__attribute__((noinline)) void MeasuredStep(World& w, float dt) { w.Step(dt); }
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPhysicsStep = 0.02f;
 constexpr std::int64_t kFinger = 7;
@@ -964,7 +965,7 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
       const long long before = bench::Allocations();
       MeasuredFrameBegins();
       driver.BeforeFrame(frame);
-      world.Step(kFrame);
+      MeasuredStep(world, kFrame);
       MeasuredFrameEnds();
       ++frame;
       ++n;

@@ -14,6 +14,16 @@ World& Component::world() const {
   return owner_->world();
 }
 
+void Component::OnPhysicsStep() {
+  if (owner_) world().QuietHook(*this, World::kHookPhysicsStep);
+}
+void Component::OnUpdate() {
+  if (owner_) world().QuietHook(*this, World::kHookUpdate);
+}
+void Component::OnLateUpdate() {
+  if (owner_) world().QuietHook(*this, World::kHookLateUpdate);
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -66,9 +66,11 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
+  // The three per-frame hooks: a class that leaves one as it is here is never called for it again
+  // after the first time (the default tells the world so), so an override never calls these.
+  virtual void OnPhysicsStep();
+  virtual void OnUpdate();
+  virtual void OnLateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 

@@ -3,22 +3,30 @@
 #include <vector>
 
 namespace engine {
+namespace detail {
+HandleSlot* gHandleSlots = nullptr;
+std::uint32_t gHandleSlotCount = 0;
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
-
 struct HandleTable {
-  std::vector<Slot> slots{Slot{}};  // index 0 is never handed out
+  std::vector<detail::HandleSlot> slots;
   std::vector<std::uint32_t> freeList;
   std::size_t live = 0;
 };
 
+// Made on first use and never freed: objects with static storage may outlive any order of teardown.
+HandleTable* gTable = nullptr;
+
 HandleTable& Table() {
-  static HandleTable table;
-  return table;
+  if (!gTable) {
+    gTable = new HandleTable;
+    gTable->slots.emplace_back();  // index 0 is never handed out
+    detail::gHandleSlots = gTable->slots.data();
+    detail::gHandleSlotCount = 1;
+  }
+  return *gTable;
 }
 
 }  // namespace
@@ -31,7 +39,9 @@ Object::Object() {
     t.freeList.pop_back();
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.push_back({});
+    t.slots.emplace_back();
+    detail::gHandleSlots = t.slots.data();
+    detail::gHandleSlotCount = static_cast<std::uint32_t>(t.slots.size());
   }
   t.slots[index].object = this;
   handle_ = {index, t.slots[index].generation};
@@ -40,7 +50,7 @@ Object::Object() {
 
 Object::~Object() {
   HandleTable& t = Table();
-  Slot& s = t.slots[handle_.index];
+  detail::HandleSlot& s = t.slots[handle_.index];
   s.object = nullptr;
   ++s.generation;
   t.freeList.push_back(handle_.index);
@@ -48,12 +58,6 @@ Object::~Object() {
 }
 
 namespace detail {
-Object* ResolveHandle(ObjectHandle h) {
-  HandleTable& t = Table();
-  if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.index];
-  return s.generation == h.generation ? s.object : nullptr;
-}
 std::size_t LiveObjectCount() {
   return Table().live;
 }

@@ -31,8 +31,19 @@ class Object {
 };
 
 namespace detail {
+struct HandleSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+// The handle table's slots (they move when it grows); slot 0 is never handed out and stays empty.
+extern HandleSlot* gHandleSlots;
+extern std::uint32_t gHandleSlotCount;
 // The live object behind a handle, or null once it was destroyed. Main thread only.
-Object* ResolveHandle(ObjectHandle h);
+inline Object* ResolveHandle(ObjectHandle h) {
+  if (h.index >= gHandleSlotCount) return nullptr;
+  const HandleSlot& s = gHandleSlots[h.index];
+  return s.generation == h.generation ? s.object : nullptr;
+}
 std::size_t LiveObjectCount();
 // `*ref` on a reference whose target is gone: there is no object to hand back, so every build stops
 // here with a message rather than reading through a null pointer.

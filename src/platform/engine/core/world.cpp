@@ -14,6 +14,7 @@ World* gCurrent = nullptr;
 
 World::World() : previousCurrent_(gCurrent) {
   gCurrent = this;
+  systemCache_.reserve(32);
 }
 
 World::~World() {
@@ -27,6 +28,8 @@ World::~World() {
   runningRoutine_ = 0;
   SweepRoutines();
   objects_.clear();
+  closing_ = true;
+  systemCache_.clear();
   systems_.clear();
   if (gCurrent == this) gCurrent = previousCurrent_;
 }
@@ -46,10 +49,13 @@ std::size_t World::objectCount() const {
 // ---------------------------------------------------------------- frame
 
 template <class F>
-void World::ForEachStartedComponent(F&& f) {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+void World::ForEachStartedComponent(Hook hook, F&& f) {
+  if (hookListsStale_) RebuildHookLists();
+  // A snapshot: components that join during the pass wait for the next one, as they always have.
+  const std::vector<std::uint32_t>& list = hookLists_[hook];
+  const std::size_t n = list.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    Component* c = components_[list[k]];
     if (c && c->live_ && c->started_ && !c->destroyRequested_) f(*c);
   }
 }
@@ -75,7 +81,7 @@ void World::Step(float realDt) {
   while (time_.fixedAccumulator_ + 1e-9 >= step && steps < time_.maxFixedSteps_) {
     time_.inFixedStep_ = true;
     time_.fixedTime_ += step;
-    ForEachStartedComponent([](Component& c) { c.OnPhysicsStep(); });
+    ForEachStartedComponent(kHookPhysicsStep, [](Component& c) { c.OnPhysicsStep(); });
     ForEachSystem([&](System& s) { s.OnPhysicsStep(*this, static_cast<float>(step)); });
     ForEachSystem([&](System& s) { s.OnAfterPhysicsStep(*this); });
     time_.inFixedStep_ = false;
@@ -85,12 +91,12 @@ void World::Step(float realDt) {
   if (time_.fixedAccumulator_ + 1e-9 >= step) time_.fixedAccumulator_ = 0;  // a stall: drop the backlog
 
   ForEachSystem([&](System& s) { s.OnInput(*this); });
-  ForEachStartedComponent([](Component& c) { c.OnUpdate(); });
+  ForEachStartedComponent(kHookUpdate, [](Component& c) { c.OnUpdate(); });
   TickRoutines();
   TickInvokes();
   ForEachSystem([&](System& s) { s.OnTweens(*this); });
   ForEachSystem([&](System& s) { s.OnAnimation(*this); });
-  ForEachStartedComponent([](Component& c) { c.OnLateUpdate(); });
+  ForEachStartedComponent(kHookLateUpdate, [](Component& c) { c.OnLateUpdate(); });
   ForEachSystem([&](System& s) { s.OnRender(*this); });
   TickEndOfFrameRoutines();
   ForEachSystem([&](System& s) { s.OnEndOfFrame(*this); });
@@ -238,8 +244,27 @@ void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 void World::RegisterComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  quietHooks_.push_back(0);
+  hookListsStale_ = true;
   c.startSlot_ = unstarted_.size();
   unstarted_.push_back(&c);
+}
+
+void World::QuietHook(const Component& c, Hook hook) {
+  if (c.worldIndex_ >= components_.size() || components_[c.worldIndex_] != &c) return;
+  quietHooks_[c.worldIndex_] |= static_cast<std::uint8_t>(1u << hook);
+  hookListsStale_ = true;
+}
+
+void World::RebuildHookLists() {
+  hookListsStale_ = false;
+  for (int h = 0; h < kHookCount; ++h) {
+    std::vector<std::uint32_t>& list = hookLists_[h];
+    list.clear();
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << h);
+    for (std::size_t i = 0; i < components_.size(); ++i)
+      if (components_[i] && !(quietHooks_[i] & bit)) list.push_back(static_cast<std::uint32_t>(i));
+  }
 }
 
 void World::CreateComponent(Component& c) {
@@ -352,10 +377,13 @@ void World::CompactComponents() {
   for (std::size_t r = 0; r < components_.size(); ++r) {
     if (!components_[r]) continue;
     components_[w] = components_[r];
+    quietHooks_[w] = quietHooks_[r];
     components_[w]->worldIndex_ = w;
     ++w;
   }
   components_.resize(w);
+  quietHooks_.resize(w);
+  hookListsStale_ = true;
   w = 0;
   for (std::size_t r = 0; r < objects_.size(); ++r) {
     if (!objects_[r]) continue;

@@ -117,13 +117,22 @@ class World {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+    systemCache_.clear();
     return ref;
   }
+  // The first system that is a T. Gameplay asks every frame, so each answer is kept (a pointer per
+  // type asked) until a system is added.
   template <class T>
   T* GetSystem() const {
+    const void* key = &SystemKey<T>::key;
+    if (!closing_)
+      for (const CachedSystem& c : systemCache_)
+        if (c.key == key) return static_cast<T*>(c.system);
+    T* found = nullptr;
     for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.system.get()))) break;
+    if (!closing_) systemCache_.push_back({key, found});
+    return found;
   }
 
   // ---- Scenes ----
@@ -163,6 +172,14 @@ class World {
     std::type_index type;
     std::unique_ptr<System> system;
   };
+  template <class T>
+  struct SystemKey {
+    static constexpr char key = 0;
+  };
+  struct CachedSystem {
+    const void* key;
+    void* system;
+  };
   struct RoutineRecord {
     Routine::Handle handle;
     const Component* owner;
@@ -192,8 +209,14 @@ class World {
   void ForEachSystem(F&& f) {
     for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
   }
+  // Per-frame hooks a component's class leaves empty, one bit each, kept beside `components_`. Each
+  // hook's pass walks a list of the components that may still want it (in component order), rebuilt
+  // when a component joins, goes quiet or moves, so most components cost nothing per frame.
+  enum Hook : std::uint8_t { kHookPhysicsStep, kHookUpdate, kHookLateUpdate, kHookCount };
+  void QuietHook(const Component& c, Hook hook);
+  void RebuildHookLists();
   template <class F>
-  void ForEachStartedComponent(F&& f);
+  void ForEachStartedComponent(Hook hook, F&& f);
 
   void RegisterComponent(Component& c);
   void CreateComponent(Component& c);
@@ -215,8 +238,13 @@ class World {
 
   Time time_;
   std::vector<SystemEntry> systems_;
+  mutable std::vector<CachedSystem> systemCache_;
+  bool closing_ = false;  // the systems are being torn down: nothing is kept
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  std::vector<std::uint8_t> quietHooks_;  // by component index: bit h set when hook h is left empty
+  std::vector<std::uint32_t> hookLists_[kHookCount];
+  bool hookListsStale_ = false;
   // Components not started yet, in registration order: the start hooks look at these instead of at every
   // component each frame.
   std::vector<Component*> unstarted_;

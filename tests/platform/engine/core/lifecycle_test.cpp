@@ -291,3 +291,46 @@ TEST_F(LifecycleTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
 }
 
 }  // namespace
+
+// Components whose class leaves the per-frame hooks empty are skipped after their first frame; the
+// ones beside them must keep every hook, in order, while the list is compacted and refilled.
+class UpdateOnly : public Component {
+ public:
+  explicit UpdateOnly(std::string tag) : tag_(std::move(tag)) {}
+
+ protected:
+  void OnUpdate() override { Note(tag_ + ".update"); }
+
+ private:
+  std::string tag_;
+};
+class Silent : public Component {};
+
+TEST_F(LifecycleTest, HooksLeftEmptyAreSkippedWithoutShiftingTheOthers) {
+  World world;
+  world.time().SetFixedDeltaTime(10);
+  GameObject& s1 = world.CreateObject("s1");
+  s1.AddComponent<Silent>();
+  GameObject& a = world.CreateObject("a");
+  a.AddComponent<Probe>("a");
+  GameObject& s2 = world.CreateObject("s2");
+  s2.AddComponent<Silent>();
+  GameObject& u = world.CreateObject("u");
+  u.AddComponent<UpdateOnly>("u");
+  world.Step(0.016f);
+  Take();
+  world.Destroy(s1);
+  world.Destroy(s2);
+  world.Step(0.016f);  // compacts the list at its end
+  EXPECT_EQ(Take(), (Lines{"a.update", "u.update", "a.late"}));
+
+  GameObject& s3 = world.CreateObject("s3");
+  s3.AddComponent<Silent>();
+  GameObject& b = world.CreateObject("b");
+  b.AddComponent<Probe>("b");
+  Take();
+  world.Step(0.016f);
+  world.Step(0.016f);
+  EXPECT_EQ(Take(), (Lines{"b.start", "a.update", "u.update", "b.update", "a.late", "b.late", "a.update",
+                           "u.update", "b.update", "a.late", "b.late"}));
+}
