@@ -50,9 +50,14 @@ std::size_t World::objectCount() const {
 
 template <class F>
 void World::ForEachStartedComponent(Hook hook, F&& f) {
-  if (hookListsStale_) RebuildHookLists();
-  // A snapshot: components that join during the pass wait for the next one, as they always have.
-  const std::vector<std::uint32_t>& list = hookLists_[hook];
+  std::vector<std::uint32_t>& list = hookLists_[hook];
+  if (hookListHasQuiet_[hook]) {
+    hookListHasQuiet_[hook] = false;
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << hook);
+    std::erase_if(list, [&](std::uint32_t i) { return (quietHooks_[i] & bit) != 0; });
+  }
+  // Components that join during the pass are appended and wait for the next one, as they always have;
+  // one that goes quiet stays listed until then.
   const std::size_t n = list.size();
   for (std::size_t k = 0; k < n; ++k) {
     Component* c = components_[list[k]];
@@ -245,7 +250,7 @@ void World::RegisterComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
   quietHooks_.push_back(0);
-  hookListsStale_ = true;
+  for (std::vector<std::uint32_t>& list : hookLists_) list.push_back(static_cast<std::uint32_t>(c.worldIndex_));
   c.startSlot_ = unstarted_.size();
   unstarted_.push_back(&c);
 }
@@ -253,18 +258,7 @@ void World::RegisterComponent(Component& c) {
 void World::QuietHook(const Component& c, Hook hook) {
   if (c.worldIndex_ >= components_.size() || components_[c.worldIndex_] != &c) return;
   quietHooks_[c.worldIndex_] |= static_cast<std::uint8_t>(1u << hook);
-  hookListsStale_ = true;
-}
-
-void World::RebuildHookLists() {
-  hookListsStale_ = false;
-  for (int h = 0; h < kHookCount; ++h) {
-    std::vector<std::uint32_t>& list = hookLists_[h];
-    list.clear();
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << h);
-    for (std::size_t i = 0; i < components_.size(); ++i)
-      if (components_[i] && !(quietHooks_[i] & bit)) list.push_back(static_cast<std::uint32_t>(i));
-  }
+  hookListHasQuiet_[hook] = true;
 }
 
 void World::CreateComponent(Component& c) {
@@ -374,8 +368,14 @@ void World::CompactComponents() {
   if (!componentsDirty_) return;
   componentsDirty_ = false;
   std::size_t w = 0;
+  constexpr std::uint32_t kGone = static_cast<std::uint32_t>(-1);
+  compactedIndex_.resize(components_.size());
   for (std::size_t r = 0; r < components_.size(); ++r) {
-    if (!components_[r]) continue;
+    if (!components_[r]) {
+      compactedIndex_[r] = kGone;
+      continue;
+    }
+    compactedIndex_[r] = static_cast<std::uint32_t>(w);
     components_[w] = components_[r];
     quietHooks_[w] = quietHooks_[r];
     components_[w]->worldIndex_ = w;
@@ -383,7 +383,13 @@ void World::CompactComponents() {
   }
   components_.resize(w);
   quietHooks_.resize(w);
-  hookListsStale_ = true;
+  // The order is kept, so each hook list stays sorted once renumbered.
+  for (std::vector<std::uint32_t>& list : hookLists_) {
+    std::size_t k = 0;
+    for (std::uint32_t old : list)
+      if (compactedIndex_[old] != kGone) list[k++] = compactedIndex_[old];
+    list.resize(k);
+  }
   w = 0;
   for (std::size_t r = 0; r < objects_.size(); ++r) {
     if (!objects_[r]) continue;

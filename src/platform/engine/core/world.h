@@ -210,11 +210,11 @@ class World {
     for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
   }
   // Per-frame hooks a component's class leaves empty, one bit each, kept beside `components_`. Each
-  // hook's pass walks a list of the components that may still want it (in component order), rebuilt
-  // when a component joins, goes quiet or moves, so most components cost nothing per frame.
+  // hook's pass walks a list of the components that may still want it, in component order: a joining
+  // component is appended, one gone quiet is dropped before the next pass, and compaction renumbers the
+  // lists, so most components cost nothing per frame.
   enum Hook : std::uint8_t { kHookPhysicsStep, kHookUpdate, kHookLateUpdate, kHookCount };
   void QuietHook(const Component& c, Hook hook);
-  void RebuildHookLists();
   template <class F>
   void ForEachStartedComponent(Hook hook, F&& f);
 
@@ -244,7 +244,8 @@ class World {
   std::vector<Component*> components_;
   std::vector<std::uint8_t> quietHooks_;  // by component index: bit h set when hook h is left empty
   std::vector<std::uint32_t> hookLists_[kHookCount];
-  bool hookListsStale_ = false;
+  bool hookListHasQuiet_[kHookCount] = {};
+  std::vector<std::uint32_t> compactedIndex_;  // scratch for compaction: old component index -> new
   // Components not started yet, in registration order: the start hooks look at these instead of at every
   // component each frame.
   std::vector<Component*> unstarted_;
