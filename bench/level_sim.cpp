@@ -8,12 +8,13 @@
 // of 1/60 s are measured, in stretches of up to 300.
 //
 // Bare Bullet: before each stretch (cut short when gameplay makes or drops a joint, or turns a body
-// kinematic or dynamic, so the copy always holds what the game's world holds), every body, shape and joint of the game's physics world is rebuilt
-// in a Bullet world of its own (same poses, velocities, masses, inertia, damping, sleep state and pair
-// rules); after the stretch it is stepped as often as the game stepped, its kinematic bodies (ragdolls
-// held by animation) moved along the poses the game's took, and its dynamic bodies started at every
-// step from the state the game's started from (gameplay's forces, wakes and throws included). The
-// bench's own recording and replaying of those states is timed apart and left out of both sides.
+// kinematic or dynamic, so the copy always holds what the game's world holds), every body, shape and joint of
+// the game's physics world is rebuilt in a Bullet world of its own (same poses, velocities, masses, inertia,
+// damping, sleep state and pair rules); after the stretch it is stepped as often as the game stepped, its
+// kinematic bodies (ragdolls held by animation) moved along the poses the game's took, and its dynamic bodies
+// started at every step from the state the game's started from (gameplay's forces, wakes and throws
+// included). The bench's own recording and replaying of those states is timed apart and left out of both
+// sides.
 //
 //   bench/level_sim [--level assets/AnnoyingLevels/18.json] [--frames 3000] [--warmup 300]
 //                   [--null-renderer]
@@ -95,7 +96,9 @@ __attribute__((noinline)) void MeasuredFrameEnds() {
   gMeasuredFrame = 0;
 }
 
-__attribute__((noinline)) void MeasuredStep(World& w, float dt) { w.Step(dt); }
+__attribute__((noinline)) void MeasuredStep(World& w, float dt) {
+  w.Step(dt);
+}
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPhysicsStep = 0.02f;
 constexpr std::int64_t kFinger = 7;
@@ -1031,7 +1034,8 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
       counts.bodies, counts.kinematic, counts.statics, counts.triggers, counts.constraints);
   std::printf("active dynamic bodies at the end of a stretch, on average: game %.1f, bare Bullet %.1f\n",
               static_cast<double>(oursActive) / stretches, static_cast<double>(bareActive) / stretches);
-  std::printf("stretches: %d, %d of them cut short by a change in the physics world\n", stretches, cutStretches);
+  std::printf("stretches: %d, %d of them cut short by a change in the physics world\n", stretches,
+              cutStretches);
   shooter = driver.Shooter();
   std::printf("at the end: %d enemies walking or attacking, game %s (since frame %d), web %s\n",
               driver.Awake(), gm && gm->isGameover ? "over" : "running", driver.gameOverFrame,

@@ -9,6 +9,7 @@
 //   OnDestroy      on destruction, only for components that were once created
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ class Component : public Object {
   // True between OnEnable and OnDisable.
   bool isActiveAndEnabled() const { return live_; }
   bool isDestroying() const { return destroyRequested_; }
+  // Kinds a subsystem marks its own component classes with (the bits are the subsystem's), for passes
+  // that look for them on many objects every frame.
+  bool hasKind(std::uint16_t kind) const { return (kinds_ & kind) != 0; }
 
   // Runs the routine at once up to its first wait.
   RoutineHandle StartRoutine(Routine routine);
@@ -63,6 +67,8 @@ class Component : public Object {
   virtual void OnImmediateGui() {}
 
  protected:
+  void AddKind(std::uint16_t kind) { kinds_ |= kind; }
+
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
@@ -84,6 +90,7 @@ class Component : public Object {
   bool live_ = false;
   bool started_ = false;
   bool destroyRequested_ = false;
+  std::uint16_t kinds_ = 0;
   std::size_t worldIndex_ = 0;
   // Where this component waits in the world's list of components not yet started.
   std::size_t startSlot_ = static_cast<std::size_t>(-1);

@@ -37,10 +37,18 @@ Quat Identity() {
 }
 
 Quat Euler(float pitchDeg, float yawDeg, float rollDeg) {
-  Quat qx = glm::angleAxis(pitchDeg * kDegToRad, Vec3(1, 0, 0));
-  Quat qy = glm::angleAxis(yawDeg * kDegToRad, Vec3(0, 1, 0));
-  Quat qz = glm::angleAxis(rollDeg * kDegToRad, Vec3(0, 0, 1));
-  return qy * qx * qz;
+  // Ry * Rx * Rz, each a rotation about one axis, multiplied out: the same products and sums in the same
+  // order as composing the three quaternions, less the terms that are zero. Animation samples call this
+  // for every rotated bone of every character each frame.
+  const float hx = pitchDeg * kDegToRad * 0.5f, hy = yawDeg * kDegToRad * 0.5f,
+              hz = rollDeg * kDegToRad * 0.5f;
+  const float sx = std::sin(hx), cx = std::cos(hx);
+  const float sy = std::sin(hy), cy = std::cos(hy);
+  const float sz = std::sin(hz), cz = std::cos(hz);
+  // Ry * Rx
+  const float pw = cy * cx, px = cy * sx, py = sy * cx, pz = -(sy * sx);
+  // (Ry * Rx) * Rz
+  return Quat(pw * cz - pz * sz, px * cz + py * sz, py * cz - px * sz, pw * sz + pz * cz);
 }
 Quat Euler(Vec3 d) {
   return Euler(d.x, d.y, d.z);

@@ -250,7 +250,8 @@ void World::RegisterComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
   quietHooks_.push_back(0);
-  for (std::vector<std::uint32_t>& list : hookLists_) list.push_back(static_cast<std::uint32_t>(c.worldIndex_));
+  for (std::vector<std::uint32_t>& list : hookLists_)
+    list.push_back(static_cast<std::uint32_t>(c.worldIndex_));
   c.startSlot_ = unstarted_.size();
   unstarted_.push_back(&c);
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/core/component.h"
 #include "platform/engine/render/draw_list_2d.h"
 #include "platform/engine/ui/ui_geometry.h"
+#include "platform/engine/ui/ui_kinds.h"
 
 namespace engine {
 
@@ -34,6 +35,7 @@ class UiDrawContext {
 
 class Graphic : public Component {
  public:
+  Graphic() { AddKind(ui_kind::kGraphic); }
   Color color = Color::White();
   bool raycastTarget = true;
 

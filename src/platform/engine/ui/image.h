@@ -47,6 +47,7 @@ class Panel : public Image {
 // mask's shape (tutorial spotlights). Pointers that land in the hole pass through to what lies below.
 class CutOutImage : public Image {
  public:
+  CutOutImage() { AddKind(ui_kind::kCutOut); }
   // Covers the whole screen whatever the parent's rectangle (the usual spotlight set-up: the mask is
   // the hole, this is the darkening around it).
   bool coverScreen = false;

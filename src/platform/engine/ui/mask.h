@@ -4,11 +4,13 @@
 #pragma once
 
 #include "platform/engine/core/component.h"
+#include "platform/engine/ui/ui_kinds.h"
 
 namespace engine {
 
 class Mask : public Component {
  public:
+  Mask() { AddKind(ui_kind::kMask); }
   // Also draw the mask's own graphic (normally only its shape matters).
   bool showMaskGraphic = false;
 };

@@ -5,11 +5,13 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/ui/ui_kinds.h"
 
 namespace engine {
 
 class SelectionHighlight : public Component {
  public:
+  SelectionHighlight() { AddKind(ui_kind::kHighlight); }
   Color color{1.0f, 0.85f, 0.2f, 1};
   float thickness = 8;  // reference units
   float padding = 4;    // gap between the widget's edge and the outline

@@ -9,7 +9,9 @@ UiRect::UiRect(const UiRectDef& def)
       anchorMax(def.anchorMax),
       pivot(def.pivot),
       anchoredPosition(def.anchoredPosition),
-      sizeDelta(def.sizeDelta) {}
+      sizeDelta(def.sizeDelta) {
+  AddKind(ui_kind::kRect);
+}
 
 void UiRect::SetStretch(float left, float bottom, float right, float top) {
   anchorMin = {0, 0};

@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/ui/ui_geometry.h"
+#include "platform/engine/ui/ui_kinds.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ struct UiRectDef {
 
 class UiRect : public Component {
  public:
-  UiRect() = default;
+  UiRect() { AddKind(ui_kind::kRect); }
   explicit UiRect(const UiRectDef& def);
 
   Vec2 anchorMin{0.5f, 0.5f};

@@ -114,13 +114,17 @@ void UiSystem::AddNode(GameObject& object, const ScreenRect& parentLocal, const 
   for (auto& owned : object.components()) {
     Component* c = owned.get();
     if (c->isDestroying()) continue;
-    if (!node.rect) node.rect = dynamic_cast<UiRect*>(c);
-    if (!node.graphic && c->isActiveAndEnabled()) node.graphic = dynamic_cast<Graphic*>(c);
-    if (!node.mask && c->isActiveAndEnabled()) node.mask = dynamic_cast<Mask*>(c);
-    if (!node.highlight && c->isActiveAndEnabled()) node.highlight = dynamic_cast<SelectionHighlight*>(c);
+    if (!node.rect && c->hasKind(ui_kind::kRect)) node.rect = static_cast<UiRect*>(c);
+    if (!c->isActiveAndEnabled()) continue;
+    if (!node.graphic && c->hasKind(ui_kind::kGraphic)) node.graphic = static_cast<Graphic*>(c);
+    if (!node.mask && c->hasKind(ui_kind::kMask)) node.mask = static_cast<Mask*>(c);
+    if (!node.highlight && c->hasKind(ui_kind::kHighlight))
+      node.highlight = static_cast<SelectionHighlight*>(c);
   }
 
-  const auto* cutOut = dynamic_cast<const CutOutImage*>(node.graphic);
+  const auto* cutOut = node.graphic && node.graphic->hasKind(ui_kind::kCutOut)
+                           ? static_cast<const CutOutImage*>(node.graphic)
+                           : nullptr;
   if (root) {
     node.local = parentLocal;
     node.toScreen = parentToScreen;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtx/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,32 @@ TEST(Math, EulerConventions) {
   for (auto& c : cases) ExpectNear(ToEuler(Euler(c.in)), c.out, 1e-2f);
   EXPECT_EQ(Normalize(Vec3(0.000001f, 0, 0)), Vec3(0));
   ExpectNear(LookRotation({1, 0, 0}) * Vec3(0, 0, 1), {1, 0, 0});
+}
+
+// Euler() multiplies the three axis rotations out by hand; animation, physics and recordings rely on it
+// giving exactly what composing them gives.
+TEST(Math, EulerEqualsTheComposedAxisRotationsExactly) {
+  auto composed = [](Vec3 d) {
+    constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+    return glm::angleAxis(d.y * kDegToRad, Vec3(0, 1, 0)) * glm::angleAxis(d.x * kDegToRad, Vec3(1, 0, 0)) *
+           glm::angleAxis(d.z * kDegToRad, Vec3(0, 0, 1));
+  };
+  std::vector<Vec3> angles = {{0, 0, 0},   {90, 0, 0},      {0, -90, 0},
+                              {0, 0, 180}, {180, 180, 180}, {-720, 45, 1e-30f}};
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state % 2000001u) / 1000.0f - 1000.0f;
+  };
+  for (int i = 0; i < 100000; ++i) angles.push_back({next(), next(), next()});
+  for (const Vec3& d : angles) {
+    const Quat a = Euler(d), b = composed(d);
+    ASSERT_TRUE(a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z)
+        << d.x << " " << d.y << " " << d.z << ": " << a.w << " " << a.x << " " << a.y << " " << a.z << " vs "
+        << b.w << " " << b.x << " " << b.y << " " << b.z;
+  }
 }
 
 TEST(Transform, HierarchyComposesAndKeepsWorldPoseOnReparent) {
