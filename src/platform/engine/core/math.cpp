@@ -42,9 +42,20 @@ Quat Euler(float pitchDeg, float yawDeg, float rollDeg) {
   // for every rotated bone of every character each frame.
   const float hx = pitchDeg * kDegToRad * 0.5f, hy = yawDeg * kDegToRad * 0.5f,
               hz = rollDeg * kDegToRad * 0.5f;
-  const float sx = std::sin(hx), cx = std::cos(hx);
-  const float sy = std::sin(hy), cy = std::cos(hy);
-  const float sz = std::sin(hz), cz = std::cos(hz);
+  // Most keyed rotations turn about one axis: an exact zero needs no sine (its sign kept, as sin keeps it).
+  auto sinCos = [](float h, float& s, float& c) {
+    if (h == 0) {
+      s = h;
+      c = 1;
+    } else {
+      s = std::sin(h);
+      c = std::cos(h);
+    }
+  };
+  float sx, cx, sy, cy, sz, cz;
+  sinCos(hx, sx, cx);
+  sinCos(hy, sy, cy);
+  sinCos(hz, sz, cz);
   // Ry * Rx
   const float pw = cy * cx, px = cy * sx, py = sy * cx, pz = -(sy * sx);
   // (Ry * Rx) * Rz

@@ -82,9 +82,8 @@ void Transform::UpdateWorld() const {
     // Both are affine (last row 0 0 0 1): the product's last row is known, and each column is the
     // full product's with the terms that multiply a zero left out.
     const Mat4& p = parent_->World();
-    const Vec3 p0(p[0]), p1(p[1]), p2(p[2]), p3(p[3]);
-    for (int c = 0; c < 3; ++c) world_[c] = Vec4(p0 * local[c][0] + p1 * local[c][1] + p2 * local[c][2], 0);
-    world_[3] = Vec4(p0 * local[3][0] + p1 * local[3][1] + p2 * local[3][2] + p3, 1);
+    for (int c = 0; c < 3; ++c) world_[c] = p[0] * local[c][0] + p[1] * local[c][1] + p[2] * local[c][2];
+    world_[3] = p[0] * local[3][0] + p[1] * local[3][1] + p[2] * local[3][2] + p[3];
     worldRotation_ = parent_->worldRotation_ * localRotation_;
     worldScale_ = parent_->worldScale_ * localScale_;
   } else {

@@ -38,15 +38,15 @@ TEST(Math, EulerConventions) {
 }
 
 // Euler() multiplies the three axis rotations out by hand; animation, physics and recordings rely on it
-// giving exactly what composing them gives.
+// giving exactly the values composing them gives.
 TEST(Math, EulerEqualsTheComposedAxisRotationsExactly) {
   auto composed = [](Vec3 d) {
     constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
     return glm::angleAxis(d.y * kDegToRad, Vec3(0, 1, 0)) * glm::angleAxis(d.x * kDegToRad, Vec3(1, 0, 0)) *
            glm::angleAxis(d.z * kDegToRad, Vec3(0, 0, 1));
   };
-  std::vector<Vec3> angles = {{0, 0, 0},   {90, 0, 0},      {0, -90, 0},
-                              {0, 0, 180}, {180, 180, 180}, {-720, 45, 1e-30f}};
+  std::vector<Vec3> angles = {{0, 0, 0},   {-0.0f, 0, -0.0f}, {90, 0, 0},         {0, -90, 0},
+                              {0, 0, 180}, {180, 180, 180},   {-720, 45, 1e-30f}, {-0.0f, -30, 0}};
   std::uint32_t state = 12345;
   auto next = [&state] {
     state ^= state << 13;
@@ -57,6 +57,7 @@ TEST(Math, EulerEqualsTheComposedAxisRotationsExactly) {
   for (int i = 0; i < 100000; ++i) angles.push_back({next(), next(), next()});
   for (const Vec3& d : angles) {
     const Quat a = Euler(d), b = composed(d);
+    // Equal values; a component that is exactly zero may differ in sign, which nothing downstream sees.
     ASSERT_TRUE(a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z)
         << d.x << " " << d.y << " " << d.z << ": " << a.w << " " << a.x << " " << a.y << " " << a.z << " vs "
         << b.w << " " << b.x << " " << b.y << " " << b.z;
