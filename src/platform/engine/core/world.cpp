@@ -249,17 +249,32 @@ void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) 
 void World::RegisterComponent(Component& c) {
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
-  quietHooks_.push_back(0);
-  for (std::vector<std::uint32_t>& list : hookLists_)
-    list.push_back(static_cast<std::uint32_t>(c.worldIndex_));
+  std::uint8_t quiet = 0;
+  const std::type_info* type = &typeid(c);
+  for (const auto& [known, bits] : quietClasses_)
+    if (known == type) quiet = bits;
+  quietHooks_.push_back(quiet);
+  for (int h = 0; h < kHookCount; ++h)
+    if (!(quiet & (1u << h))) hookLists_[h].push_back(static_cast<std::uint32_t>(c.worldIndex_));
   c.startSlot_ = unstarted_.size();
   unstarted_.push_back(&c);
 }
 
 void World::QuietHook(const Component& c, Hook hook) {
   if (c.worldIndex_ >= components_.size() || components_[c.worldIndex_] != &c) return;
-  quietHooks_[c.worldIndex_] |= static_cast<std::uint8_t>(1u << hook);
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << hook);
+  quietHooks_[c.worldIndex_] |= bit;
   hookListHasQuiet_[hook] = true;
+  // The whole class leaves this hook empty: so do all its other components, started or not. (Types
+  // are told apart by their type_info's address; a class seen under two addresses only costs speed.)
+  const std::type_info* type = &typeid(c);
+  auto known = std::find_if(quietClasses_.begin(), quietClasses_.end(),
+                            [type](const auto& entry) { return entry.first == type; });
+  if (known == quietClasses_.end()) known = quietClasses_.insert(quietClasses_.end(), {type, 0});
+  if (known->second & bit) return;
+  known->second |= bit;
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (components_[i] && &typeid(*components_[i]) == type) quietHooks_[i] |= bit;
 }
 
 void World::CreateComponent(Component& c) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/core/event.h"
@@ -244,6 +245,9 @@ class World {
   std::vector<Component*> components_;
   std::vector<std::uint8_t> quietHooks_;  // by component index: bit h set when hook h is left empty
   std::vector<std::uint32_t> hookLists_[kHookCount];
+  // Classes known to leave hooks empty (the bit set by the first of them called): a component of such
+  // a class is quiet from the start, even one in a panel that is never shown.
+  std::vector<std::pair<const std::type_info*, std::uint8_t>> quietClasses_;
   bool hookListHasQuiet_[kHookCount] = {};
   std::vector<std::uint32_t> compactedIndex_;  // scratch for compaction: old component index -> new
   // Components not started yet, in registration order: the start hooks look at these instead of at every

@@ -317,6 +317,11 @@ TEST_F(LifecycleTest, HooksLeftEmptyAreSkippedWithoutShiftingTheOthers) {
   s2.AddComponent<Silent>();
   GameObject& u = world.CreateObject("u");
   u.AddComponent<UpdateOnly>("u");
+  // Waiting in a hidden panel: their class is found quiet (or not) by the others of it.
+  GameObject& hidden = world.CreateObject("hidden");
+  hidden.SetActive(false);
+  hidden.AddComponent<Silent>();
+  hidden.AddComponent<UpdateOnly>("h");
   world.Step(0.016f);
   Take();
   world.Destroy(s1);
@@ -333,4 +338,9 @@ TEST_F(LifecycleTest, HooksLeftEmptyAreSkippedWithoutShiftingTheOthers) {
   world.Step(0.016f);
   EXPECT_EQ(Take(), (Lines{"b.start", "a.update", "u.update", "b.update", "a.late", "b.late", "a.update",
                            "u.update", "b.update", "a.late", "b.late"}));
+
+  hidden.SetActive(true);
+  Take();
+  world.Step(0.016f);
+  EXPECT_EQ(Take(), (Lines{"a.update", "u.update", "h.update", "b.update", "a.late", "b.late"}));
 }
