@@ -23,6 +23,7 @@ bool GameObject::isPersistent() const {
 
 void GameObject::SetLayerRecursively(int layer) {
   layer_ = layer;
+  ++layerChanges_;
   for (Transform* c : transform_.children()) c->gameObject().SetLayerRecursively(layer);
 }
 

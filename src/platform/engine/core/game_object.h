@@ -32,7 +32,12 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    layer_ = layer;
+    ++layerChanges_;
+  }
+  // Counts layer changes of every object, so a pass that mirrors layers can tell when to look again.
+  static std::uint32_t layerChanges() { return layerChanges_; }
   // Sets the layer of this object and every descendant.
   void SetLayerRecursively(int layer);
 
@@ -107,6 +112,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline std::uint32_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool persistent_ = false;
   bool destroyRequested_ = false;

@@ -55,15 +55,21 @@ void WorldImpl::Step(float dt) {
 }
 
 void WorldImpl::SyncBeforeStep(float) {
+  // Layers change rarely: only look at them when some object's layer has changed since the last step.
+  const std::uint32_t layerChanges = GameObject::layerChanges();
+  const bool layersMayDiffer = layerChanges != seenLayerChanges;
+  seenLayerChanges = layerChanges;
   for (BodyState* b : bodies) {
     btRigidBody* body = b->body;
     if (!body) continue;
     Transform& t = *b->transform;
-    const int layer = t.gameObject().layer();
-    if (layer != b->record.layer) {
-      b->record.layer = layer;
-      RemoveBodyFromWorld(*b);
-      AddBodyToWorld(*b);
+    if (layersMayDiffer) {
+      const int layer = t.gameObject().layer();
+      if (layer != b->record.layer) {
+        b->record.layer = layer;
+        RemoveBodyFromWorld(*b);
+        AddBodyToWorld(*b);
+      }
     }
     if (b->kinematic) {
       // Most bones of a character at rest or out of view keep their pose: only a changed chain costs
@@ -107,22 +113,25 @@ void WorldImpl::SyncBeforeStep(float) {
     }
     b->prevVelocity = Gl(body->getLinearVelocity());
     if (!b->triggers.empty()) {
-      for (ColliderState* c : b->triggers) {
-        const int tl = c->collider->gameObject().layer();
-        if (tl != c->record.layer && c->object) {
-          c->record.layer = tl;
-          Readd(*dynamics, c->object);
+      if (layersMayDiffer)
+        for (ColliderState* c : b->triggers) {
+          const int tl = c->collider->gameObject().layer();
+          if (tl != c->record.layer && c->object) {
+            c->record.layer = tl;
+            Readd(*dynamics, c->object);
+          }
         }
-      }
       PlaceTriggers(*b);
     }
   }
   for (ColliderState* c : statics) {
     Transform& t = c->collider->transform();
-    const int layer = t.gameObject().layer();
-    if (layer != c->record.layer) {
-      c->record.layer = layer;
-      Readd(*dynamics, c->object);
+    if (layersMayDiffer) {
+      const int layer = t.gameObject().layer();
+      if (layer != c->record.layer) {
+        c->record.layer = layer;
+        Readd(*dynamics, c->object);
+      }
     }
     const std::uint32_t version = t.poseVersion();
     if (version != c->syncedVersion) {

@@ -207,6 +207,7 @@ struct WorldImpl {
   // ---- stepping (physics_step.cpp)
   void Step(float dt);
   void SyncBeforeStep(float dt);
+  std::uint32_t seenLayerChanges = 0;
   void ApplySprings(float dt);
   void SyncAfterStep();
   void GatherContacts();
