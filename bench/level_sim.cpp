@@ -295,6 +295,7 @@ struct KinematicTape {
   int steps = 0;
   bool recording = false;
   double seconds = 0;  // spent recording, inside the game's measured frames
+  double stepStartSeconds = 0;  // the part of it spent inside the game's physics phase
 
   // The dynamic bodies as each step of the game's began: where they were, how fast they went, the
   // forces gameplay had put on them and whether they were awake. The bare copy starts each of its
@@ -345,7 +346,9 @@ struct KinematicTape {
           row[i].deactivationTime = b.getDeactivationTime();
         }
     }
-    seconds += Seconds(start, Clock::now());
+    const double spent = Seconds(start, Clock::now());
+    seconds += spent;
+    stepStartSeconds += spent;
   }
   static void PreTick(btDynamicsWorld* w, btScalar) {
     static_cast<KinematicTape*>(w->getWorldUserInfo())->RecordStepStart();
@@ -1018,7 +1021,7 @@ bool MeasureOnce(const Args& args, const LevelChoice* choice, Clock::time_point 
   bareSeconds -= tape.applySeconds;
   const double rendererSeconds =
       timeline.SecondsBetween("<render", "render>") + timeline.SecondsBetween("<endofframe", "endofframe>");
-  const double physicsSeconds = timeline.SecondsBetween("<physics", "physics>");
+  const double physicsSeconds = timeline.SecondsBetween("<physics", "physics>") - tape.stepStartSeconds;
   const double animated = args.frames > 0 ? animatedFrames / args.frames : 0;
   out.frameRatio = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
   out.physicsRatio = bareSeconds > 0 ? physicsSeconds / bareSeconds : 0;

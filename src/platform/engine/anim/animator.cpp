@@ -501,7 +501,9 @@ bool Animator::CanSetIK(const char* what) {
 }
 
 void Animator::SetLookAtPosition(Vec3 p) {
-  if (CanSetIK("SetLookAtPosition")) lookAt_.position = p;
+  if (!CanSetIK("SetLookAtPosition")) return;
+  lookAt_.position = p;
+  lookAt_.positionKnown = true;
 }
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
                                float clampWeight) {
@@ -513,10 +515,14 @@ void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
   lookAt_.clamp = Clamp01(clampWeight);
 }
 void Animator::SetIKPosition(IKGoal goal, Vec3 p) {
-  if (CanSetIK("SetIKPosition")) goals_[Index(goal)].position = p;
+  if (!CanSetIK("SetIKPosition")) return;
+  goals_[Index(goal)].position = p;
+  goals_[Index(goal)].positionKnown = true;
 }
 void Animator::SetIKRotation(IKGoal goal, Quat r) {
-  if (CanSetIK("SetIKRotation")) goals_[Index(goal)].rotation = glm::normalize(r);
+  if (!CanSetIK("SetIKRotation")) return;
+  goals_[Index(goal)].rotation = glm::normalize(r);
+  goals_[Index(goal)].rotationKnown = true;
 }
 void Animator::SetIKPositionWeight(IKGoal goal, float w) {
   if (CanSetIK("SetIKPositionWeight")) goals_[Index(goal)].positionWeight = Clamp01(w);
@@ -525,30 +531,55 @@ void Animator::SetIKRotationWeight(IKGoal goal, float w) {
   if (CanSetIK("SetIKRotationWeight")) goals_[Index(goal)].rotationWeight = Clamp01(w);
 }
 void Animator::SetIKHintPosition(IKHint hint, Vec3 p) {
-  if (CanSetIK("SetIKHintPosition")) hints_[Index(hint)].position = p;
+  if (!CanSetIK("SetIKHintPosition")) return;
+  hints_[Index(hint)].position = p;
+  hints_[Index(hint)].positionKnown = true;
 }
 void Animator::SetIKHintPositionWeight(IKHint hint, float w) {
   if (CanSetIK("SetIKHintPositionWeight")) hints_[Index(hint)].weight = Clamp01(w);
 }
 
+Transform* Animator::LiveBone(int slot) const {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= bindings_.size()) return nullptr;
+  const Binding& b = bindings_[static_cast<std::size_t>(slot)];
+  return b.transform && b.object ? b.transform : nullptr;
+}
+
+void Animator::KnowGoalPosition(std::size_t g) const {
+  Goal& goal = goals_[g];
+  if (goal.positionKnown) return;
+  goal.positionKnown = true;
+  if (Transform* end = LiveBone(static_cast<int>(LimbOf(static_cast<IKGoal>(g)).end))) goal.position = end->position();
+}
+
+void Animator::KnowGoalRotation(std::size_t g) const {
+  Goal& goal = goals_[g];
+  if (goal.rotationKnown) return;
+  goal.rotationKnown = true;
+  if (Transform* end = LiveBone(static_cast<int>(LimbOf(static_cast<IKGoal>(g)).end)))
+    goal.rotation = end->rotation() * glm::inverse(endRestRelative_[g]);
+}
+
+void Animator::KnowHintPosition(std::size_t g) const {
+  Hint& hint = hints_[g];
+  if (hint.positionKnown) return;
+  hint.positionKnown = true;
+  if (Transform* mid = LiveBone(static_cast<int>(LimbOf(static_cast<IKGoal>(g)).lower))) hint.position = mid->position();
+}
+
+void Animator::KnowLookAtPosition() {
+  if (lookAt_.positionKnown) return;
+  lookAt_.positionKnown = true;
+  if (Transform* head = LiveBone(static_cast<int>(HumanBone::Head)))
+    lookAt_.position = head->position() + head->rotation() * headAxisLocal_;
+}
+
 void Animator::RunInverseKinematics() {
   if (controller_ && !controller_->ikPass()) return;
   // Goals start each pass at the animated pose with no weight.
-  for (int g = 0; g < kIKGoalCount; ++g) {
-    LimbChain chain = LimbOf(static_cast<IKGoal>(g));
-    Goal& goal = goals_[static_cast<std::size_t>(g)];
-    goal = Goal{};
-    if (Transform* end = Bone(static_cast<int>(chain.end))) {
-      goal.position = end->position();
-      goal.rotation = end->rotation() * glm::inverse(endRestRelative_[static_cast<std::size_t>(g)]);
-    }
-    Hint& hint = hints_[static_cast<std::size_t>(g)];
-    hint = Hint{};
-    if (Transform* mid = Bone(static_cast<int>(chain.lower))) hint.position = mid->position();
-  }
+  for (Goal& goal : goals_) goal = Goal{};
+  for (Hint& hint : hints_) hint = Hint{};
   lookAt_ = LookAt{};
-  if (Transform* head = Bone(static_cast<int>(HumanBone::Head)))
-    lookAt_.position = head->position() + head->rotation() * headAxisLocal_;
 
   inIKPass_ = true;
   const std::size_t count = gameObject().components().size();
@@ -559,6 +590,13 @@ void Animator::RunInverseKinematics() {
   inIKPass_ = false;
   if (!isActiveAndEnabled()) return;
 
+  // The animated pose of what the solvers will use and no component set, before any of them moves it.
+  for (std::size_t g = 0; g < goals_.size(); ++g) {
+    if (goals_[g].positionWeight > 0) KnowGoalPosition(g);
+    if (goals_[g].rotationWeight > 0) KnowGoalRotation(g);
+    if (g < hints_.size() && hints_[g].weight > 0) KnowHintPosition(g);
+  }
+  if (lookAt_.weight > 0) KnowLookAtPosition();
   SolveLookAt();
   SolveLimb(IKGoal::LeftHand);
   SolveLimb(IKGoal::RightHand);

@@ -139,8 +139,14 @@ class Animator : public Component {
   void SetIKHintPosition(IKHint hint, Vec3 worldPosition);
   void SetIKHintPositionWeight(IKHint hint, float weight);
   // Before a goal is set in the pass these report the animated pose.
-  Vec3 GetIKPosition(IKGoal goal) const { return goals_[Index(goal)].position; }
-  Quat GetIKRotation(IKGoal goal) const { return goals_[Index(goal)].rotation; }
+  Vec3 GetIKPosition(IKGoal goal) const {
+    KnowGoalPosition(Index(goal));
+    return goals_[Index(goal)].position;
+  }
+  Quat GetIKRotation(IKGoal goal) const {
+    KnowGoalRotation(Index(goal));
+    return goals_[Index(goal)].rotation;
+  }
   float GetIKPositionWeight(IKGoal goal) const { return goals_[Index(goal)].positionWeight; }
   float GetIKRotationWeight(IKGoal goal) const { return goals_[Index(goal)].rotationWeight; }
 
@@ -165,19 +171,24 @@ class Animator : public Component {
     Vec3 restPosition{0};
     Quat restRotation{1, 0, 0, 0};
   };
+  // What a component leaves unset starts at the animated pose, looked up only when a solver or a
+  // component needs it (most characters pin nothing, and their hands and feet are not needed).
   struct Goal {
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
     float positionWeight = 0;
     float rotationWeight = 0;
+    bool positionKnown = false, rotationKnown = false;
   };
   struct Hint {
     Vec3 position{0};
     float weight = 0;
+    bool positionKnown = false;
   };
   struct LookAt {
     Vec3 position{0};
     float weight = 0, body = 0, head = 1, eyes = 0, clamp = 0.5f;
+    bool positionKnown = false;
   };
   struct PendingEvent {
     const ClipEvent* event;
@@ -186,6 +197,12 @@ class Animator : public Component {
   };
 
   static std::size_t Index(IKGoal g) { return static_cast<std::size_t>(g); }
+  // A bound bone whose object is still there.
+  Transform* LiveBone(int slot) const;
+  void KnowGoalPosition(std::size_t goal) const;
+  void KnowGoalRotation(std::size_t goal) const;
+  void KnowHintPosition(std::size_t goal) const;
+  void KnowLookAtPosition();
   static std::size_t Index(IKHint h) { return static_cast<std::size_t>(h); }
 
   void SetBool(int id, bool value, std::string_view name);
@@ -240,8 +257,8 @@ class Animator : public Component {
   std::vector<PendingEvent> pending_;
   Vec3 deltaPosition_{0};
 
-  std::array<Goal, kIKGoalCount> goals_{};
-  std::array<Hint, kIKHintCount> hints_{};
+  mutable std::array<Goal, kIKGoalCount> goals_{};
+  mutable std::array<Hint, kIKHintCount> hints_{};
   LookAt lookAt_;
   bool inIKPass_ = false;
 
