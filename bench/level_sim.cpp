@@ -294,7 +294,7 @@ struct KinematicTape {
   std::vector<btTransform> last;
   int steps = 0;
   bool recording = false;
-  double seconds = 0;  // spent recording, inside the game's measured frames
+  double seconds = 0;           // spent recording, inside the game's measured frames
   double stepStartSeconds = 0;  // the part of it spent inside the game's physics phase
 
   // The dynamic bodies as each step of the game's began: where they were, how fast they went, the

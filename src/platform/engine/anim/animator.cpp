@@ -549,7 +549,8 @@ void Animator::KnowGoalPosition(std::size_t g) const {
   Goal& goal = goals_[g];
   if (goal.positionKnown) return;
   goal.positionKnown = true;
-  if (Transform* end = LiveBone(static_cast<int>(LimbOf(static_cast<IKGoal>(g)).end))) goal.position = end->position();
+  if (Transform* end = LiveBone(static_cast<int>(LimbOf(static_cast<IKGoal>(g)).end)))
+    goal.position = end->position();
 }
 
 void Animator::KnowGoalRotation(std::size_t g) const {
@@ -564,7 +565,8 @@ void Animator::KnowHintPosition(std::size_t g) const {
   Hint& hint = hints_[g];
   if (hint.positionKnown) return;
   hint.positionKnown = true;
-  if (Transform* mid = LiveBone(static_cast<int>(LimbOf(static_cast<IKGoal>(g)).lower))) hint.position = mid->position();
+  if (Transform* mid = LiveBone(static_cast<int>(LimbOf(static_cast<IKGoal>(g)).lower)))
+    hint.position = mid->position();
 }
 
 void Animator::KnowLookAtPosition() {
