@@ -24,6 +24,12 @@
 
 namespace engine {
 namespace {
+
+// The material state a draw call sets (the GL backend reads nothing else of it per batch).
+std::uint32_t DrawState(const Material& m) {
+  return (static_cast<std::uint32_t>(m.shader) << 8) | (static_cast<std::uint32_t>(m.blend) << 1) |
+         (m.doubleSided ? 1u : 0u);
+}
 using detail::CameraPass;
 using detail::MeshBatch;
 using detail::MeshInstance;
@@ -291,6 +297,7 @@ void Renderer::CollectMeshes(World& world, Camera& cam, CameraPass& pass) {
     it.meshId = mesh->id();
     it.materialId = mat->id();
     it.textureId = tex ? tex->id : 0;
+    it.drawState = DrawState(*mat);
     it.distance = glm::distance(centre, pass.position);
     it.castShadows = casts;
     it.transparent = transparent;
@@ -313,8 +320,9 @@ void Renderer::CollectMeshes(World& world, Camera& cam, CameraPass& pass) {
     if (ga == 2 && a.distance != b.distance) return a.distance > b.distance;
     if (a.meshId != b.meshId) return a.meshId < b.meshId;
     if (a.visible != b.visible) return a.visible;
-    if (a.materialId != b.materialId) return a.materialId < b.materialId;
+    if (a.drawState != b.drawState) return a.drawState < b.drawState;
     if (a.textureId != b.textureId) return a.textureId < b.textureId;
+    if (a.materialId != b.materialId) return a.materialId < b.materialId;
     return ia < ib;
   });
 
@@ -325,8 +333,9 @@ void Renderer::CollectMeshes(World& world, Camera& cam, CameraPass& pass) {
     pass.instances.push_back(it.instance);
     if (it.visible) {
       auto& batches = it.transparent ? pass.transparent : pass.opaque;
-      if (!batches.empty() && batches.back().mesh == it.mesh && batches.back().material == it.material &&
-          batches.back().texture == it.texture && batches.back().first + batches.back().count == slot) {
+      if (!batches.empty() && batches.back().mesh == it.mesh &&
+          DrawState(*batches.back().material) == it.drawState && batches.back().texture == it.texture &&
+          batches.back().first + batches.back().count == slot) {
         ++batches.back().count;
       } else {
         batches.push_back({it.mesh, it.material, it.texture, slot, 1});

@@ -85,6 +85,9 @@ class Renderer : public System {
     const Material* material;
     const Rgba8Image* texture;
     std::uint64_t meshId, materialId, textureId;
+    // What a draw call takes from the material (colour and tiling go with each instance): materials
+    // that differ in nothing else share a batch.
+    std::uint32_t drawState;
     float distance;
     bool castShadows;
     bool transparent;

@@ -141,6 +141,9 @@ TEST_F(SceneRenderTest, ManyRenderersDrawInFewCallsAndHiddenOnesAreCulled) {
   std::vector<std::shared_ptr<Material>> mats;
   for (int i = 0; i < 3; ++i)
     mats.push_back(std::make_shared<Material>(ShaderKind::Lit, Color{0.3f * i, 0.5f, 0.5f, 1}));
+  // Colour goes with each instance: only the third material, drawn without culling, needs calls of
+  // its own.
+  mats[2]->doubleSided = true;
   const PrimitiveType types[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
                                  PrimitiveType::Cylinder};
   for (int i = 0; i < 200; ++i) {
@@ -156,9 +159,9 @@ TEST_F(SceneRenderTest, ManyRenderersDrawInFewCallsAndHiddenOnesAreCulled) {
   const RenderStats& s = renderer->stats();
   EXPECT_EQ(s.instances, 200);
   EXPECT_EQ(s.culled, 10);
-  EXPECT_EQ(s.meshBatches, 12);  // 4 meshes x 3 materials
+  EXPECT_EQ(s.meshBatches, 8);  // 4 meshes x 2 draw states
   // Shadow pass: one per mesh; scene: one per batch; no sky (none set), no interface.
-  EXPECT_EQ(s.drawCalls, 4 + 12);
+  EXPECT_EQ(s.drawCalls, 4 + 8);
 }
 
 TEST_F(SceneRenderTest, DisabledRenderersAndCulledLayersAreNotDrawn) {
