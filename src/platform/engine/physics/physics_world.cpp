@@ -105,6 +105,7 @@ void WorldImpl::RegisterBody(Rigidbody& r) {
   b.kinematic = WorldAccess::Def(r).isKinematic;
   b.record.kind = RecordKind::Body;
   b.record.body = &b;
+  b.record.dynamic = !b.kinematic;
   b.record.layer = r.gameObject().layer();
   b.depth = DepthOf(r.transform());
   b.compound = new btCompoundShape(true, 0);
@@ -295,6 +296,7 @@ void WorldImpl::DetachCollider(ColliderState& c) {
   if (c.owner) {
     EraseValue(c.owner->solids, &c);
     EraseValue(c.owner->triggers, &c);
+    c.owner->record.solid = !c.owner->solids.empty();
     MarkBodyDirty(*c.owner);
     c.owner = nullptr;
   }
@@ -321,6 +323,7 @@ void WorldImpl::ResolveCollider(ColliderState& c) {
     c.record.kind = c.isTrigger ? RecordKind::Trigger : RecordKind::Body;
     c.record.body = c.owner;
     (c.isTrigger ? c.owner->triggers : c.owner->solids).push_back(&c);
+    c.owner->record.solid = !c.owner->solids.empty();
     MarkBodyDirty(*c.owner);
     return;
   }
@@ -478,6 +481,7 @@ void WorldImpl::ApplyBodySettings(BodyState& b) {
   const RigidbodyDef& def = WorldAccess::Def(*b.rigidbody);
   btRigidBody& body = *b.body;
   b.kinematic = def.isKinematic;
+  b.record.dynamic = !b.kinematic;
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b.kinematic) {
@@ -590,10 +594,10 @@ bool WorldImpl::ShouldCollide(const CollisionRecord& a, const CollisionRecord& b
   if (a.body && a.body == b.body) return false;
   if (((matrix[static_cast<std::size_t>(a.layer & 31)] >> (b.layer & 31)) & 1u) == 0) return false;
   if (a.kind == RecordKind::Trigger || b.kind == RecordKind::Trigger) return a.body || b.body;
-  if (a.kind == RecordKind::Body && a.body->solids.empty()) return false;
-  if (b.kind == RecordKind::Body && b.body->solids.empty()) return false;
-  bool dynA = a.kind == RecordKind::Body && !a.body->kinematic;
-  bool dynB = b.kind == RecordKind::Body && !b.body->kinematic;
+  if (a.kind == RecordKind::Body && !a.solid) return false;
+  if (b.kind == RecordKind::Body && !b.solid) return false;
+  bool dynA = a.kind == RecordKind::Body && a.dynamic;
+  bool dynB = b.kind == RecordKind::Body && b.dynamic;
   return dynA || dynB;
 }
 

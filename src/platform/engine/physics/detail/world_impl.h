@@ -46,6 +46,10 @@ struct CollisionRecord {
   BodyState* body = nullptr;          // the body, or the body a trigger rides on
   ColliderState* collider = nullptr;  // static colliders and triggers
   int layer = 0;
+  // A body's own record: whether it has solid colliders and is dynamic, kept here for the pair filter
+  // (Bullet asks it for every overlap it finds), refreshed whenever either changes.
+  bool solid = false;
+  bool dynamic = false;
 };
 
 struct ColliderState {
