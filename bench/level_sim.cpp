@@ -96,6 +96,8 @@ __attribute__((noinline)) void MeasuredFrameEnds() {
   gMeasuredFrame = 0;
 }
 
+// The measured frames' world step, kept out of line so a profiler can collect it alone (callgrind's
+// --toggle-collect='*MeasuredStep*').
 __attribute__((noinline)) void MeasuredStep(World& w, float dt) {
   w.Step(dt);
 }

@@ -24,15 +24,15 @@
 
 namespace engine {
 namespace {
+using detail::CameraPass;
+using detail::MeshBatch;
+using detail::MeshInstance;
 
 // The material state a draw call sets (the GL backend reads nothing else of it per batch).
 std::uint32_t DrawState(const Material& m) {
   return (static_cast<std::uint32_t>(m.shader) << 8) | (static_cast<std::uint32_t>(m.blend) << 1) |
          (m.doubleSided ? 1u : 0u);
 }
-using detail::CameraPass;
-using detail::MeshBatch;
-using detail::MeshInstance;
 
 struct Frustum {
   std::array<Vec4, 6> planes;
